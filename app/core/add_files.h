@@ -1,0 +1,24 @@
+// Adding files to the work list, with the checks every candidate passes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/user_surface.h"
+#include "file_list.h"
+
+namespace howa {
+
+// Folders, empty files and already listed paths (letter case ignored) are
+// refused with their messages; the rest are appended in order. Errors end the
+// procedure and go to the error reporter.
+void AddFilesToList(const std::vector<std::string>& paths, FileList& list, UserSurface& ui);
+
+// Paths compared as the list compares them (letter case ignored).
+bool samePathText(const std::string& a, const std::string& b);
+
+// The name shown for a path in the refusal lists: the text after the last
+// separator.
+std::string shownName(const std::string& path);
+
+}  // namespace howa

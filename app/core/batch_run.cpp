@@ -1,0 +1,140 @@
+#include "batch_run.h"
+
+#include <chrono>
+#include <new>
+#include <vector>
+
+#include "add_files.h"
+#include "engine/errors.h"
+#include "engine/file_io.h"
+#include "engine/head.h"
+#include "engine/naming.h"
+#include "show_err_msg.h"
+
+namespace howa {
+namespace {
+
+int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+bool runMayStart(UserSurface& ui, const FileList& list, const RunRequest& request) {
+    if (list.count() == 0 || list.at(0).empty()) {
+        ui.message("リストにファイルを追加してください。", MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
+    if (request.specifyDestination && request.destinationText.empty()) {
+        ui.message("出力先を入力してください。", MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+BatchRun::BatchRun(UserSurface& ui, FileList& list, RunHost& host, ArchiverPort& archivers,
+                   const ConversionOptions& options, std::string tempFolder, std::string contactAddress)
+    : ui_(ui), list_(list), host_(host), archivers_(archivers), options_(options),
+      tempFolder_(std::move(tempFolder)), contact_(std::move(contactAddress)) {}
+
+RunResult BatchRun::ConvertList(const RunRequest& request) { return run(true, request); }
+RunResult BatchRun::RestoreList(const RunRequest& request) { return run(false, request); }
+
+RunResult BatchRun::run(bool convert, const RunRequest& request) {
+    lastError_ = 0;
+    int32_t number = 0;
+    std::string description;
+    try {
+        int64_t startTime = 0;
+        std::vector<std::string> rejected;
+        ui_.setCaption("ホワリン-ファイルチェック中・・・");
+
+        {
+            clsManageHowaHead head;
+            for (int n = list_.count() - 1; n >= 0; --n) {
+                std::string path = list_.at(n);
+                if (!isPlainFile(path)) {
+                    ui_.message("復元対象のファイル\r\n" + path + "\r\nは指定された場所に存在しません。",
+                                MsgButtons::Ok, MsgIcon::Exclamation);
+                    list_.RemoveListItem(n);
+                    if (list_.count() == 0) raise(errSilent);
+                    if (ui_.message("続行しますか？", MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+                        raise(errSilent);
+                    continue;
+                }
+                head.pstrSetFileName(path);
+                bool converted = head.fudtJudHowaFile() != ckNotConverted;
+                if (converted == convert) {
+                    rejected.push_back(path);
+                    list_.RemoveListItem(n);
+                }
+            }
+        }
+        ui_.setCaption("ホワリン-ファイルチェック終了");
+
+        if (!rejected.empty()) {
+            std::string text = convert ? "このファイルは既にホワリンによって変換されています。"
+                                       : "このファイルはホワリンによって変換されたファイルではありません。";
+            text += "\r\n\r\nエラーファイル名・・・\r\n";
+            for (const auto& path : rejected) text += shownName(path) + "\r\n";
+            ui_.message(text, MsgButtons::Ok, MsgIcon::Exclamation);
+            if (list_.count() == 0) raise(errSilent);
+            if (ui_.message("続行しますか？", MsgButtons::OkCancel, MsgIcon::Information) != MsgAnswer::Ok)
+                raise(errSilent);
+        }
+
+        std::string destination = kSameFolder;
+        if (request.specifyDestination) {
+            destination = request.destinationText;
+            if (lookupPath(destination) == Lookup::Missing)
+                raise(errPathNotFound, destination + ": 出力先がありません。");
+        }
+        startTime = nowMs();
+
+        EngineContext ctx{ui_, archivers_, options_, tempFolder_};
+        const int total = list_.count();
+        for (int k = 0; k < total; ++k) {
+            std::string path = list_.at(0);
+            if (convert) {
+                ConvertFile(ctx, path, destination, request.deleteInput, request.showProgress);
+            } else {
+                clsManageHowaHead head;
+                head.pstrSetFileName(path);
+                RestoreFile(ctx, path, destination, request.deleteInput, request.showProgress, head.fudtJudHowaFile());
+            }
+            if (ui_.cancelRequested()) {
+                ui_.setCancelRequested(false);
+                host_.EnableRunControls();
+                list_.RemoveListItem(0);
+                list_.repaint();
+                ui_.setCaption("ホワリン-中止されました。");
+                ui_.message("中止されました。", MsgButtons::Ok, MsgIcon::Exclamation);
+                return RunResult::Stopped;
+            }
+            list_.RemoveListItem(0);
+            list_.repaint();
+        }
+
+        ui_.setCaption("ホワリン-" + std::to_string(nowMs() - startTime));
+        host_.EnableRunControls();
+        ui_.message(convert ? "変換終了" : "復元終了", MsgButtons::Ok, MsgIcon::Information);
+        return RunResult::Finished;
+    } catch (const HowaError& e) {
+        number = e.number();
+        description = e.description();
+    } catch (const std::bad_alloc&) {
+        number = 7;
+        description = "メモリが不足しています。";
+    } catch (const std::exception& e) {
+        number = 51;
+        description = e.what();
+    }
+    lastError_ = number;
+    host_.EnableRunControls();
+    ui_.setCaption("ホワリン-エラー発生");
+    ShowErrMsg(ui_, number, description, contact_);
+    return RunResult::Failed;
+}
+
+}  // namespace howa

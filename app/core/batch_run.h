@@ -1,0 +1,61 @@
+// The Convert and Restore runs over the work list: a check phase that drops
+// what cannot be handled, then each file in turn through the engine. Written
+// once for every front end; the window and the command line drive it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/archiver_port.h"
+#include "engine/conversion.h"
+#include "engine/user_surface.h"
+#include "file_list.h"
+
+namespace howa {
+
+struct RunRequest {
+    bool specifyDestination = false;  // "出力先指定"
+    std::string destinationText;      // the output folder box
+    bool deleteInput = false;         // "変換後元ファイルを削除"
+    bool showProgress = true;         // "表示しない" not ticked
+};
+
+enum class RunResult { Finished, Stopped, Failed };
+
+// What a front end does at the edges of a run.
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+    // Buttons back to their idle captions, option boxes enabled, progress 0.
+    virtual void EnableRunControls() = 0;
+};
+
+// The checks of a press before a run starts: an empty list and an empty
+// destination are refused with their messages. True when the run may start.
+bool runMayStart(UserSurface& ui, const FileList& list, const RunRequest& request);
+
+class BatchRun {
+public:
+    BatchRun(UserSurface& ui, FileList& list, RunHost& host, ArchiverPort& archivers, const ConversionOptions& options,
+             std::string tempFolder, std::string contactAddress);
+
+    RunResult ConvertList(const RunRequest& request);
+    RunResult RestoreList(const RunRequest& request);
+
+    // Number of the error that ended the last run (errSilent included), 0 if none.
+    int32_t lastError() const { return lastError_; }
+
+private:
+    RunResult run(bool convert, const RunRequest& request);
+
+    UserSurface& ui_;
+    FileList& list_;
+    RunHost& host_;
+    ArchiverPort& archivers_;
+    const ConversionOptions& options_;
+    std::string tempFolder_;
+    std::string contact_;
+    int32_t lastError_ = 0;
+};
+
+}  // namespace howa

@@ -1,0 +1,29 @@
+// The work list of a run as the batch run and the file checks see it. The
+// window's list box and the command line's argument list implement it.
+#pragma once
+
+#include <string>
+
+namespace howa {
+
+class FileList {
+public:
+    virtual ~FileList() = default;
+    virtual int count() const = 0;
+    virtual std::string at(int index) const = 0;
+    virtual void append(const std::string& path) = 0;
+    // Removes one entry and re-fits the list's scroll width.
+    virtual void RemoveListItem(int index) = 0;
+    // A duplicate was offered: the current entry is deselected, index becomes
+    // current and selected.
+    virtual void markDuplicate(int /*index*/) {}
+    // A path that was offered: the widest one sets the scroll width.
+    virtual void considerWidth(const std::string& /*path*/) {}
+    virtual void applyWidth() {}
+    virtual void repaint() {}
+};
+
+// Entries are addressed by a 16-bit index.
+inline constexpr int kMaxListEntries = 32767;
+
+}  // namespace howa

@@ -1,0 +1,34 @@
+// Which archivers the program can use: one state text per archiver, written
+// once at start-up and read by everything that needs to know.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace howa {
+
+struct DllStateTexts {
+    std::string gstrVerUnlha;
+    std::string gstrVerCab;
+    std::string gstrVerTar;
+    std::string gstrVerUnzip;
+    std::string gstrVerUngca;
+    std::string gstrVerUnrar;
+};
+
+// "UNLHA32.DLL ....なし" and its kin.
+std::string absentText(const std::string& dllName);
+inline const std::string kUnrarNeedsDll = "UNRAR32.DLL ..Unrar.dllが必要";
+
+// Version text of a version answer: answer / 100 with two decimals, cut to 4
+// characters (120 gives 1.20, 1234 gives 12.3).
+std::string versionText(int16_t answer);
+
+// Asks every archiver for its version, in the order UNLHA32, CAB32, TAR32,
+// UNZIP32, UnGCA32, UNRAR32. Never fails.
+DllStateTexts GetDllVer();
+
+// The probe's result for the whole process.
+const DllStateTexts& dllStates();
+
+}  // namespace howa

@@ -1,0 +1,120 @@
+#include "arguments.h"
+
+namespace howa::cli {
+
+const char* usageText() {
+    return "使い方:\n"
+           "  howa-cli convert [--dest DIR] [--delete] [--mode normal|compressed]\n"
+           "                   [--format auto|cab|lzh|gz] [--yes] [--quiet] FILE...\n"
+           "  howa-cli restore [--dest DIR] [--delete] [--yes] [--quiet] FILE...\n"
+           "  howa-cli info FILE...\n"
+           "  howa-cli --help | --version\n"
+           "\n"
+           "  convert   ファイルを空白テキスト (名前_E.txt) に変換します。\n"
+           "  restore   変換されたファイルを元のファイルに復元します。\n"
+           "  info      ファイルごとに パス<TAB>種類<TAB>格納サイズ<TAB>拡張子 を表示します。\n"
+           "\n"
+           "  --dest DIR   出力先フォルダ (省略時は元ファイルと同じフォルダ)\n"
+           "  --delete     成功後に元ファイルを削除します\n"
+           "  --mode       normal: 標準変換, compressed: 圧縮してから変換 (既定)\n"
+           "  --format     圧縮形式 (既定 auto: CAB, LZH, gzip の順に選択)\n"
+           "  --yes        すべての問い合わせに「はい」で答えます\n"
+           "  --quiet      進行状況を表示しません\n"
+           "\n"
+           "終了コード: 0 成功, 1 エラーまたは警告あり, 2 使い方の誤り, 130 中止\n";
+}
+
+bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {
+    out = Arguments{};
+    if (args.empty()) return true;  // help
+    const std::string& cmd = args[0];
+    if (cmd == "--help" || cmd == "-h" || cmd == "help") return true;
+    if (cmd == "--version") {
+        out.command = Command::Version;
+        return true;
+    }
+    if (cmd == "convert") out.command = Command::Convert;
+    else if (cmd == "restore") out.command = Command::Restore;
+    else if (cmd == "info") out.command = Command::Info;
+    else {
+        error = "不明なコマンドです: " + cmd;
+        return false;
+    }
+
+    bool onlyFiles = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string a = args[i];
+        if (onlyFiles || a.empty() || a[0] != '-' || a == "-") {
+            out.files.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        std::string value;
+        bool inlineValue = false;
+        if (size_t eq = a.find('='); eq != std::string::npos && a.rfind("--", 0) == 0) {
+            value = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            inlineValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (inlineValue) return true;
+            if (i + 1 >= args.size()) {
+                error = a + " には値が必要です。";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        const bool info = out.command == Command::Info;
+        const bool restore = out.command == Command::Restore;
+        if (a == "--help" || a == "-h") {
+            out.command = Command::Help;
+            return true;
+        } else if (!info && a == "--dest") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                error = "--dest に空のフォルダは指定できません。";
+                return false;
+            }
+            out.dest = value;
+        } else if (!info && a == "--delete") {
+            out.deleteInput = true;
+        } else if (!info && !restore && a == "--mode") {
+            if (!takeValue()) return false;
+            if (value == "normal") out.compressed = false;
+            else if (value == "compressed") out.compressed = true;
+            else {
+                error = "--mode は normal か compressed です: " + value;
+                return false;
+            }
+        } else if (!info && !restore && a == "--format") {
+            if (!takeValue()) return false;
+            if (value != "auto" && value != "cab" && value != "lzh" && value != "gz") {
+                error = "--format は auto, cab, lzh, gz のいずれかです: " + value;
+                return false;
+            }
+            out.format = value;
+        } else if (!info && (a == "--yes" || a == "-y")) {
+            out.yes = true;
+        } else if (!info && (a == "--quiet" || a == "-q")) {
+            out.quiet = true;
+        } else {
+            error = "不明なオプションです: " + a;
+            return false;
+        }
+        if (inlineValue && (a == "--delete" || a == "--yes" || a == "--quiet")) {
+            error = a + " は値を取りません。";
+            return false;
+        }
+    }
+    if (out.files.empty()) {
+        error = "ファイルを指定してください。";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace howa::cli

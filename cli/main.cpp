@@ -1,0 +1,139 @@
+// howa-cli: the conversion engine for scripts and terminals. It runs the same
+// file checks and batch runs as the window, with the same messages.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/core/add_files.h"
+#include "app/core/batch_run.h"
+#include "app/core/record_options.h"
+#include "app/core/show_err_msg.h"
+#include "archiver/bridge.h"
+#include "archiver/probe.h"
+#include "arguments.h"
+#include "engine/errors.h"
+#include "engine/head.h"
+#include "settings/options_record.h"
+#include "terminal_surface.h"
+
+namespace howa::cli {
+namespace {
+
+constexpr int kExitOk = 0, kExitError = 1, kExitUsage = 2, kExitStopped = 130;
+
+class ArgumentList : public FileList {
+public:
+    int count() const override { return static_cast<int>(paths_.size()); }
+    std::string at(int index) const override {
+        return index >= 0 && index < count() ? paths_[static_cast<size_t>(index)] : std::string();
+    }
+    void append(const std::string& path) override { paths_.push_back(path); }
+    void RemoveListItem(int index) override { paths_.erase(paths_.begin() + index); }
+
+private:
+    std::vector<std::string> paths_;
+};
+
+class NoControls : public RunHost {
+public:
+    explicit NoControls(UserSurface& ui) : ui_(ui) {}
+    void EnableRunControls() override { ui_.setProgress(0); }
+
+private:
+    UserSurface& ui_;
+};
+
+OptionsRecord optionsFor(const Arguments& args) {
+    OptionsRecord record;
+    record.pblnOptCmpDec = args.compressed;
+    record.pblnOptNormalDec = !args.compressed;
+    if (args.format == "auto") {
+        record.pintChkSelectCmp = 0;
+    } else {
+        const DllStateTexts& s = dllStates();
+        record.pintChkSelectCmp = 1;
+        record.pstrCmbKindCmp = args.format == "cab" ? s.gstrVerCab : args.format == "lzh" ? s.gstrVerUnlha : s.gstrVerTar;
+    }
+    return record;
+}
+
+// The list holds full paths, as a drop from a file manager gives them.
+std::string fullPath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+int runBatch(const Arguments& args) {
+    installInterruptHandler();
+    TerminalSurface ui(args.yes, args.quiet);
+    ArgumentList list;
+    std::vector<std::string> paths;
+    for (const auto& f : args.files) paths.push_back(fullPath(f));
+    AddFilesToList(paths, list, ui);
+
+    RunRequest request;
+    request.specifyDestination = !args.dest.empty();
+    request.destinationText = args.dest.empty() ? std::string() : fullPath(args.dest);
+    request.deleteInput = args.deleteInput;
+    request.showProgress = !args.quiet;
+    if (!runMayStart(ui, list, request)) return kExitError;
+
+    OptionsRecord record = optionsFor(args);
+    RecordOptions options(record);
+    ArchiverBridge archivers(dllStates());
+    NoControls host(ui);
+    BatchRun run(ui, list, host, archivers, options, defaultTempFolder(), kDefaultContactAddress);
+    RunResult result = args.command == Command::Convert ? run.ConvertList(request) : run.RestoreList(request);
+    if (result == RunResult::Stopped) return kExitStopped;
+    if (result == RunResult::Failed || ui.warned()) return kExitError;
+    return kExitOk;
+}
+
+int runInfo(const Arguments& args) {
+    TerminalSurface ui(false, true);
+    int status = kExitOk;
+    for (const std::string& path : args.files) {
+        try {
+            clsManageHowaHead head;
+            head.pstrSetFileName(path);
+            std::cout << path << '\t' << kindName(head.fudtJudHowaFile()) << '\t' << head.flngGetFileSize() << '\t'
+                      << head.fstrGetExtension() << '\n';
+        } catch (const HowaError& e) {
+            std::cout << std::flush;
+            ShowErrMsg(ui, e.number(), e.description());
+            std::cerr << "howa: " << path << std::endl;
+            status = kExitError;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+}  // namespace howa::cli
+
+int main(int argc, char** argv) {
+    using namespace howa::cli;
+    std::vector<std::string> argList(argv + 1, argv + argc);
+    Arguments args;
+    std::string error;
+    if (!parseArguments(argList, args, error)) {
+        std::cerr << "howa-cli: " << error << "\n\n" << usageText();
+        return kExitUsage;
+    }
+    switch (args.command) {
+    case Command::Help:
+        std::cout << "ホワリン: ファイルを空白テキストに変換し、元に戻します。\n\n" << usageText();
+        return kExitOk;
+    case Command::Version:
+        std::cout << "howa-cli (ホワリン) Version 2.01\n";
+        return kExitOk;
+    case Command::Info:
+        return runInfo(args);
+    case Command::Convert:
+    case Command::Restore:
+        return runBatch(args);
+    }
+    return kExitUsage;
+}

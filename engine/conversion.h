@@ -1,0 +1,57 @@
+// One file's conversion or restoration, by mode and by header kind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "archiver_port.h"
+#include "blank_format.h"
+#include "user_surface.h"
+
+namespace howa {
+
+// The two answers of the options record the dispatcher needs, read at every
+// file (the user may change them between files).
+class ConversionOptions {
+public:
+    virtual ~ConversionOptions() = default;
+    virtual int32_t pTypeOfDec() const = 0;  // 0 standard, otherwise compressed
+    virtual int32_t pTypeOfCmp() const = 0;  // compression kind code
+};
+
+struct EngineContext {
+    UserSurface& ui;
+    ArchiverPort& archivers;
+    const ConversionOptions& options;
+    std::string tempFolder;  // ends in the separator
+};
+
+void ConvertFile(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
+                 bool showProgress);
+void ConvertNormal(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
+                   bool showProgress);
+void RestoreFile(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
+                 bool showProgress, ConvertedKind kind);
+void RestoreNormal(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
+                   bool showProgress);
+
+int32_t flngCompressToTemp(EngineContext& ctx, const std::string& input, int32_t code);
+void ConvertCompressed(EngineContext& ctx, const std::string& input, const std::string& destination,
+                       bool deleteInput, bool showProgress, int32_t code);
+void ConvertAutoCompressed(EngineContext& ctx, const std::string& input, const std::string& destination,
+                           bool deleteInput, bool showProgress);
+void RestoreCompressed(EngineContext& ctx, const std::string& input, const std::string& destination,
+                       bool deleteInput, bool showProgress);
+
+// Archive extension of a compression kind (".cab", ".lzh", ".gz").
+std::string archiveExtension(int32_t code);
+
+// The stored extension of a converted file, refused (errBadStoredName) when
+// it cannot be part of a file name: a separator, "..", NUL or a control
+// character, or a run that names no character.
+std::string checkedStoredExtension(const std::string& convertedPath);
+
+// TEMP, else TMPDIR, else the system's temporary folder; ends in the separator.
+std::string defaultTempFolder();
+
+}  // namespace howa

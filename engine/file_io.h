@@ -1,0 +1,64 @@
+// Files as the engine uses them: read in blocks, written atomically (a
+// temporary file in the target folder, renamed over the target when complete),
+// every system error turned into the program's file-error numbers.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace howa {
+
+class InputFile {
+public:
+    explicit InputFile(const std::string& path);  // raises 53, 75, 76 ...
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    int64_t size() const { return size_; }
+    // Reads up to n bytes; 0 at the end of the file.
+    size_t read(void* buffer, size_t n);
+    void seek(int64_t offset);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    int64_t size_ = 0;
+};
+
+// A new file that appears under its name only when commit() succeeds. Until
+// then it is a temporary file beside the target; destroying it uncommitted
+// removes that file and leaves any earlier file of the name untouched.
+class AtomicOutput {
+public:
+    explicit AtomicOutput(const std::string& path);  // raises 75 for a read-only target, 76 ...
+    ~AtomicOutput();
+    AtomicOutput(const AtomicOutput&) = delete;
+    AtomicOutput& operator=(const AtomicOutput&) = delete;
+
+    void write(const void* data, size_t n);
+    void commit();
+    void discard();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string tempPath_;
+    int fd_ = -1;
+};
+
+enum class Lookup { Missing, File, Folder, Other };
+
+// Looks a path up (following links); Missing when nothing is there.
+Lookup lookupPath(const std::string& path);
+bool isPlainFile(const std::string& path);
+// Size in bytes; raises the file error when it cannot be read.
+int64_t fileSize(const std::string& path);
+void deleteFile(const std::string& path);  // raises 53, 75 ...
+
+// Block size the engine streams with.
+inline constexpr size_t kIoBlock = 1 << 20;
+
+}  // namespace howa

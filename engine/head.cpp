@@ -1,0 +1,197 @@
+#include "head.h"
+
+#include <vector>
+
+#include "bits.h"
+#include "cp932.h"
+#include "errors.h"
+#include "file_io.h"
+
+namespace howa {
+namespace {
+
+constexpr uint32_t kIdspChar = 0x8140;
+
+char digitOf(uint32_t ch) { return ch == 0x20 ? '0' : '1'; }
+
+}  // namespace
+
+ConvertedKind HowaHeader::kind() const {
+    if (!found) return ckNotConverted;
+    for (size_t k = 0; k < kMarkers.size(); ++k)
+        if (marker == kMarkers[k]) return static_cast<ConvertedKind>(k);
+    return ckNotConverted;
+}
+
+int32_t HowaHeader::storedSize() const {
+    if (!found || field0Short || sizeDigits.size() >= kMaxRun) return -1;
+    return flngBinToNum(sizeDigits);
+}
+
+bool HowaHeader::extension(std::string& out) const {
+    out.clear();
+    if (!found || extensionTruncated) return false;
+    for (const std::string& digits : extensionDigits) {
+        if (digits.size() >= kMaxRun) return false;
+        auto ch = cp932::charOfCode(static_cast<uint32_t>(flngBinToNum(digits)));
+        if (!ch) return false;
+        out += *ch;
+    }
+    return true;
+}
+
+void HeaderScanner::onChar(uint32_t ch) {
+    if (!inHeader_) {
+        if (ch == kIdspChar) return;  // the rest of the stretch of separators
+        done_ = true;
+        return;
+    }
+    if (ch == kIdspChar) {
+        if (lastWasIdsp_) {
+            // Two IDSPs in a row end the header; the field between them is
+            // the last, empty one.
+            h_.found = true;
+            if (field_ >= 1 && !h_.extensionDigits.empty() && fieldChars_ == 0 && !skipField_)
+                h_.extensionDigits.pop_back();
+            inHeader_ = false;
+            return;
+        }
+        lastWasIdsp_ = true;
+        ++field_;
+        fieldChars_ = 0;
+        skipField_ = field_ > HowaHeader::kMaxExtensionChars;
+        if (skipField_) h_.extensionTruncated = true;
+        else h_.extensionDigits.emplace_back();
+        return;
+    }
+    lastWasIdsp_ = false;
+    if (field_ == 0) {
+        if (fieldChars_ < 6) {
+            h_.marker.push_back(ch > 0xFF ? '\xFF' : static_cast<char>(ch));
+            if (fieldChars_ == 5) h_.field0Short = false;
+        } else if (h_.sizeDigits.size() < HowaHeader::kMaxRun) {
+            h_.sizeDigits.push_back(digitOf(ch));
+        }
+    } else if (!skipField_) {
+        std::string& digits = h_.extensionDigits.back();
+        if (digits.size() < HowaHeader::kMaxRun) digits.push_back(digitOf(ch));
+    }
+    ++fieldChars_;
+}
+
+bool HeaderScanner::feed(const uint8_t* data, size_t size) {
+    size_t i = 0;
+    while (i < size && !done_) {
+        uint8_t b = data[i];
+        int64_t start = offset_ + static_cast<int64_t>(i);
+        if (pendingLead_ >= 0) {
+            int lead = pendingLead_;
+            pendingLead_ = -1;
+            if (cp932::isTrailByte(b)) {
+                onChar(static_cast<uint32_t>(lead << 8 | b));
+                if (done_) {
+                    h_.bodyOffset = start - 1;
+                    break;
+                }
+                ++i;
+                continue;
+            }
+            // A lead byte without a valid trail is a character of its own.
+            onChar(static_cast<uint32_t>(lead));
+            if (done_) {
+                h_.bodyOffset = start - 1;
+                break;
+            }
+        }
+        if (cp932::isLeadByte(b)) {
+            pendingLead_ = b;
+            ++i;
+            continue;
+        }
+        onChar(b);
+        if (done_) {
+            h_.bodyOffset = start;
+            break;
+        }
+        ++i;
+    }
+    offset_ += static_cast<int64_t>(i);
+    return done_;
+}
+
+HowaHeader HeaderScanner::finish() {
+    if (!done_ && pendingLead_ >= 0) {
+        int64_t leadAt = offset_ - 1;
+        onChar(static_cast<uint32_t>(pendingLead_));
+        pendingLead_ = -1;
+        if (done_) h_.bodyOffset = leadAt;
+    }
+    if (h_.found && h_.bodyOffset < 0) h_.bodyOffset = offset_;
+    if (!h_.found) h_ = HowaHeader{};
+    return h_;
+}
+
+HowaHeader readHowaHeader(const std::string& path) {
+    InputFile in(path);
+    if (in.size() == 0) raise(62, path + ": ファイルが空です。");
+    HeaderScanner scanner;
+    std::vector<uint8_t> buf(64 * 1024);
+    for (;;) {
+        size_t n = in.read(buf.data(), buf.size());
+        if (n == 0 || scanner.feed(buf.data(), n)) break;
+    }
+    return scanner.finish();
+}
+
+void clsManageHowaHead::pstrSetFileName(const std::string& strFielName) {
+    path_ = strFielName;
+    header_ = readHowaHeader(strFielName);
+}
+
+ConvertedKind clsManageHowaHead::fudtJudHowaFile() const { return header_.kind(); }
+
+int32_t clsManageHowaHead::flngGetFileSize() const {
+    try {
+        return header_.storedSize();
+    } catch (const HowaError&) {
+        return -1;
+    }
+}
+
+std::string clsManageHowaHead::fstrGetExtension() const {
+    std::string ext;
+    try {
+        if (header_.extension(ext)) return ext;
+    } catch (const HowaError&) {
+    }
+    return {};
+}
+
+std::string extensionField(const std::string& extension) {
+    auto codes = cp932::codesOf(extension);
+    if (!codes) raise(errExtensionChar, "拡張子「" + extension + "」にShift_JISで表せない文字があります。");
+    std::string field;
+    for (size_t i = 0; i < codes->size(); ++i) {
+        if (i > 0) field += kIdsp;
+        field += numToBlankRun(static_cast<int32_t>((*codes)[i]));  // unsigned 16-bit code
+    }
+    return field;
+}
+
+std::string clsManageHowaHead::fstrFsizeToBlank(int32_t lngFileSize) {
+    try {
+        return numToBlankRun(lngFileSize);
+    } catch (const HowaError&) {
+        return {};
+    }
+}
+
+std::string clsManageHowaHead::fstrExtenToBlank(const std::string& strExtension) {
+    try {
+        return extensionField(strExtension);
+    } catch (const HowaError&) {
+        return {};
+    }
+}
+
+}  // namespace howa

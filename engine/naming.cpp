@@ -1,0 +1,39 @@
+#include "naming.h"
+
+#include "file_io.h"
+#include "head.h"
+
+namespace howa {
+
+OutputName outputNameFor(const std::string& inputPath, const std::string& destination, bool forConversion,
+                         const std::string& storedExtension, PathStyle style) {
+    OutputName name;
+    name.strFolder = destination == kSameFolder ? fstrAddBackslash(fstrRemoveFileSpec(inputPath, style), style)
+                                                : fstrAddBackslash(destination, style);
+    if (forConversion) {
+        name.strFileName = fstrStripPath(fstrRemoveExtension(inputPath, style), style) + "_E.txt";
+        return name;
+    }
+    std::string converted = fstrStripPath(inputPath, style);
+    size_t p = converted.rfind("_E");
+    std::string base = p != std::string::npos ? converted.substr(0, p)
+                                              : fstrStripPath(fstrRemoveExtension(inputPath, style), style);
+    name.strFileName = storedExtension.empty() ? base : base + "." + storedExtension;
+    return name;
+}
+
+OutputName fudtGetOutputName(const std::string& inputPath, const std::string& destination, bool forConversion) {
+    std::string extension;
+    if (!forConversion) {
+        clsManageHowaHead head;
+        head.pstrSetFileName(inputPath);
+        extension = head.fstrGetExtension();
+    }
+    return outputNameFor(inputPath, destination, forConversion, extension);
+}
+
+bool fblnOutputExists(const std::string& inputPath, const std::string& destination) {
+    return isPlainFile(outputNameFor(inputPath, destination, true, {}).path());
+}
+
+}  // namespace howa
