@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+
 #include "engine/bits.h"
 #include "engine/errors.h"
 #include "engine/head.h"
@@ -48,6 +51,30 @@ TEST(HeaderRuns, SizeAndExtensionFields) {
     EXPECT_EQ(clsManageHowaHead::fstrExtenToBlank("表"), test::blank("TSSTSTSTSTSTTTSS"));
     EXPECT_EQ(clsManageHowaHead::fstrExtenToBlank("a\xF0\x9F\x98\x80"), "");
     EXPECT_EQ(errorOf([] { extensionField("a\xF0\x9F\x98\x80"); }), errExtensionChar);
+}
+
+}  // namespace
+}  // namespace howa
+
+namespace howa {
+namespace {
+
+TEST(FileErrors, SystemErrorsMapOntoFileErrorNumbers) {
+    const struct {
+        int err;
+        FileOp op;
+        int32_t number;
+    } rows[] = {
+        {ENOENT, FileOp::Read, errFileNotFound},  {ENOENT, FileOp::Write, errPathNotFound},
+        {ENOTDIR, FileOp::Write, errPathNotFound}, {ENOSPC, FileOp::Write, errDiskFull},
+        {EDQUOT, FileOp::Write, errDiskFull},      {EACCES, FileOp::Write, errPathFileAccess},
+        {EROFS, FileOp::Write, errPathFileAccess}, {EPERM, FileOp::Delete, errPathFileAccess},
+        {EIO, FileOp::Read, errDiskNotReady},      {ENXIO, FileOp::Read, errDiskNotReady},
+    };
+    for (const auto& r : rows) EXPECT_EQ(fileErrorNumber(r.err, r.op), r.number) << r.err;
+    // Anything else stays outside the table and the program's own numbers.
+    int32_t other = fileErrorNumber(EMFILE, FileOp::Read);
+    EXPECT_GT(other, 76);
 }
 
 }  // namespace
