@@ -9,6 +9,12 @@
 #include <immintrin.h>
 #endif
 
+#if defined(__GNUC__) || defined(__clang__)
+#define HOWA_INLINE [[gnu::always_inline]] inline  // lets the kernels inline into their target's code
+#else
+#define HOWA_INLINE inline
+#endif
+
 namespace howa {
 
 size_t blankDecodeScalar(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
@@ -87,7 +93,7 @@ constexpr size_t kLookahead = kWindow + 1;
 // damaged records, a lead cut by the window end) goes through the scalar
 // decoder, which shares the state, so the result is the scalar one.
 template <class Classify>
-inline size_t decodeWindows(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
+HOWA_INLINE size_t decodeWindows(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
     uint8_t* o = out;
     size_t i = 0;
     while (i + kLookahead <= n) {
@@ -141,7 +147,7 @@ inline size_t decodeWindows(BlankDecodeState& s, const uint8_t* in, size_t n, ui
 }
 
 struct ClassifyPortable {
-    static Masks run(const uint8_t* p) {
+    HOWA_INLINE static Masks run(const uint8_t* p) {
         Masks m{0, 0, 0};
         for (unsigned k = 0; k < kWindow; ++k) {
             const uint64_t bit = uint64_t{1} << k;
@@ -156,7 +162,7 @@ struct ClassifyPortable {
 #ifdef HOWA_X86
 
 struct ClassifySse2 {
-    static uint64_t bits(__m128i v, __m128i next) {
+    HOWA_INLINE static uint64_t bits(__m128i v, __m128i next) {
         const __m128i x = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
         // Lead bytes 0x81-0x9F and 0xE0-0xFC, as signed 0x01-0x1F and 0x60-0x7C.
         const __m128i lo = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_setzero_si128()), _mm_cmplt_epi8(x, _mm_set1_epi8(0x20)));
@@ -168,7 +174,7 @@ struct ClassifySse2 {
         const auto id = static_cast<uint64_t>(_mm_movemask_epi8(idsp));
         return sp | lead << 16 | id << 32;
     }
-    static Masks run(const uint8_t* p) {
+    HOWA_INLINE static Masks run(const uint8_t* p) {
         Masks m{0, 0, 0};
         for (unsigned k = 0; k < 4; ++k) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));

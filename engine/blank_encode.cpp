@@ -43,17 +43,16 @@ inline void put(char* at, uint8_t v) {
 size_t blankEncode(const uint8_t* in, size_t n, char* out) {
     char* p = out;
     size_t i = 0;
-    // Eight records at a time: their offsets are the byte-wise prefix sums of
-    // their lengths (each <= 10, so every sum fits a byte), which frees the
-    // stores from waiting on one another.
-    for (; i + 8 <= n; i += 8) {
-        const uint8_t* b = in + i;
-        uint64_t lengths = 0;
-        for (int k = 0; k < 8; ++k) lengths |= uint64_t{kTable.lengths[b[k]]} << (8 * k);
-        const uint64_t ends = lengths * 0x0101010101010101ull;
-        const uint64_t starts = ends << 8;
-        for (int k = 0; k < 8; ++k) put(p + ((starts >> (8 * k)) & 0xFF), b[k]);
-        p += ends >> 56;
+    // Four records at a time, their offsets summed from the lengths, so the
+    // stores need not wait on one another.
+    for (; i + 4 <= n; i += 4) {
+        const size_t l0 = kTable.lengths[in[i]], l1 = kTable.lengths[in[i + 1]];
+        const size_t l2 = kTable.lengths[in[i + 2]], l3 = kTable.lengths[in[i + 3]];
+        put(p, in[i]);
+        put(p + l0, in[i + 1]);
+        put(p + l0 + l1, in[i + 2]);
+        put(p + l0 + l1 + l2, in[i + 3]);
+        p += l0 + l1 + l2 + l3;
     }
     for (; i < n; ++i) {
         put(p, in[i]);

@@ -1,8 +1,11 @@
 #include "decoder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "blank_codec.h"
+#include "block_pipeline.h"
+#include "cp932.h"
 #include "encoder.h"
 #include "errors.h"
 #include "file_io.h"
@@ -11,6 +14,20 @@
 
 namespace howa {
 namespace {
+
+// Where a block may end so that the next starts a record: right after an
+// IDSP that follows a byte which is no lead byte (such a byte always ends a
+// character), looked for in the block's last 64 KiB; 0 when there is none. At
+// the start of a block only a block that begins on a character may end there.
+size_t blockCut(const uint8_t* b, size_t n, bool chained) {
+    constexpr size_t kSearch = 64 * 1024;
+    const size_t lowest = n > kSearch ? n - kSearch : 0;
+    for (size_t end = n; end >= lowest + 2 && end >= 2; --end) {
+        if (b[end - 2] != 0x81 || b[end - 1] != 0x40) continue;
+        if (end >= 3 ? !cp932::isLeadByte(b[end - 3]) : !chained) return end;
+    }
+    return 0;
+}
 
 [[noreturn]] void damaged(const std::string& path, const std::string& why) {
     raise(errDamagedFile, path + ": " + why);
@@ -34,23 +51,76 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
     in.seek(header.bodyOffset);
     AtomicOutput out(folder + fileName);
 
-    std::vector<uint8_t> inBuf(kIoBlock);
-    std::vector<uint8_t> outBuf(blankDecodeBound(kIoBlock));
-    BlankDecodeState state;
+    // The body is cut into blocks right after an IDSP, so that each block
+    // decodes from a fresh state on any thread. The checks, the writing and
+    // the duties (progress, stop question, event pump) go block by block, in
+    // order, on this thread. A block with no cut in its last part (no IDSP
+    // after a byte that ends a character) leaves its state to the next one,
+    // which this thread then decodes in turn.
+    struct Slot {
+        std::vector<uint8_t> in = std::vector<uint8_t>(kIoBlock);
+        std::vector<uint8_t> out = std::vector<uint8_t>(blankDecodeBound(kIoBlock));
+        size_t n = 0, m = 0;
+        bool chained = false;
+        BlankDecodeState state;
+    };
+    const size_t workers = BlockPipeline::workersFor(in.size() - header.bodyOffset, kIoBlock, 3);
+    std::vector<Slot> slots(workers + 2);
+    BlockPipeline pipeline(workers, [&slots](size_t k) {
+        Slot& s = slots[k];
+        s.m = blankDecode(s.state, s.in.data(), s.n, s.out.data());
+    });
+
     ProgressTracker progress(ui, showProgress);
+    std::vector<uint8_t> carry;
+    bool eof = false, nextChained = false;
+    size_t filled = 0, taken = 0;
+    uint64_t records = 0;
+    BlankDecodeState last;
     for (;;) {
-        size_t n = in.read(inBuf.data(), inBuf.size());
-        if (n == 0) break;
-        size_t m = blankDecode(state, inBuf.data(), n, outBuf.data());
-        if (state.damaged) damaged(convertedPath, "バイトにならないレコードがあります。");
-        if (state.records > total) damaged(convertedPath, "レコードがヘッダーのサイズより多くあります。");
-        out.write(outBuf.data(), m);
-        if (state.records > 0) progress.update(static_cast<int64_t>((state.records - 1) * 100 / total));
+        while (!eof && filled - taken < slots.size()) {
+            const size_t k = filled % slots.size();
+            Slot& s = slots[k];
+            std::copy(carry.begin(), carry.end(), s.in.begin());
+            size_t got = in.read(s.in.data() + carry.size(), s.in.size() - carry.size());
+            s.n = carry.size() + got;
+            carry.clear();
+            eof = got == 0;
+            if (s.n == 0) break;
+            s.chained = nextChained;
+            s.state = BlankDecodeState{};
+            nextChained = true;
+            if (!eof) {
+                if (size_t cut = blockCut(s.in.data(), s.n, s.chained)) {
+                    carry.assign(s.in.begin() + static_cast<std::ptrdiff_t>(cut),
+                                 s.in.begin() + static_cast<std::ptrdiff_t>(s.n));
+                    s.n = cut;
+                    nextChained = false;
+                }
+            }
+            if (!s.chained) pipeline.submit(k);
+            ++filled;
+        }
+        if (taken == filled) break;
+        Slot& s = slots[taken++ % slots.size()];
+        if (s.chained) {
+            s.state = last;
+            s.state.records = 0;
+            s.m = blankDecode(s.state, s.in.data(), s.n, s.out.data());
+        } else {
+            pipeline.wait(static_cast<size_t>(&s - slots.data()));
+        }
+        records += s.state.records;
+        last = s.state;
+        if (s.state.damaged) damaged(convertedPath, "バイトにならないレコードがあります。");
+        if (records > total) damaged(convertedPath, "レコードがヘッダーのサイズより多くあります。");
+        out.write(s.out.data(), s.m);
+        if (records > 0) progress.update(static_cast<int64_t>((records - 1) * 100 / total));
         if (confirmStop(ui)) return;
         ui.pumpEvents();
     }
-    if (!blankDecodeComplete(state)) damaged(convertedPath, "最後のレコードが閉じていません。");
-    if (state.records != total) damaged(convertedPath, "レコードがヘッダーのサイズより少なくあります。");
+    if (!blankDecodeComplete(last)) damaged(convertedPath, "最後のレコードが閉じていません。");
+    if (records != total) damaged(convertedPath, "レコードがヘッダーのサイズより少なくあります。");
     out.commit();
     ui.setProgress(0);
 }

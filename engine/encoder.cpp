@@ -1,5 +1,6 @@
 #include "encoder.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "errors.h"
 #include "file_io.h"
 #include "bits.h"
+#include "block_pipeline.h"
 #include "head.h"
 #include "paths.h"
 #include "progress.h"
@@ -40,23 +42,44 @@ void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::
     out.write(header.data(), header.size());
 
     // Per-byte duties (progress, stop check, event pump) are done once per
-    // block, in the same order; a block takes well under a millisecond.
+    // block, in the same order, on this thread; a block takes well under a
+    // millisecond. Workers encode the blocks ahead while this thread writes.
     constexpr size_t kBlock = 64 * 1024;
-    std::vector<uint8_t> inBuf(kBlock);
-    std::vector<char> outBuf(blankEncodeBound(kBlock));
+    struct Slot {
+        std::vector<uint8_t> in = std::vector<uint8_t>(kBlock);
+        std::vector<char> out = std::vector<char>(blankEncodeBound(kBlock));
+        size_t n = 0, m = 0;
+    };
+    const size_t workers = BlockPipeline::workersFor(total, kBlock, 3);
+    std::vector<Slot> slots(workers + 2);
+    BlockPipeline pipeline(workers, [&slots](size_t k) {
+        Slot& s = slots[k];
+        s.m = blankEncode(s.in.data(), s.n, s.out.data());
+    });
+
     ProgressTracker progress(ui, showProgress);
-    int64_t done = 0;
-    while (done < total) {
-        size_t n = in.read(inBuf.data(), kBlock);
-        if (n == 0) break;  // the file shrank while we read it; the size check below tells
-        size_t m = blankEncode(inBuf.data(), n, outBuf.data());
-        out.write(outBuf.data(), m);
-        done += static_cast<int64_t>(n);
+    int64_t read = 0, done = 0;
+    size_t filled = 0, taken = 0;
+    for (;;) {
+        // Never read past the size the header states; a file that grew is caught below.
+        while (read < total && filled - taken < slots.size()) {
+            Slot& s = slots[filled % slots.size()];
+            s.n = in.read(s.in.data(), static_cast<size_t>(std::min<int64_t>(kBlock, total - read)));
+            if (s.n == 0) break;  // the file shrank while we read it; the size check below tells
+            read += static_cast<int64_t>(s.n);
+            pipeline.submit(filled++ % slots.size());
+        }
+        if (taken == filled) break;
+        const size_t k = taken++ % slots.size();
+        pipeline.wait(k);
+        out.write(slots[k].out.data(), slots[k].m);
+        done += static_cast<int64_t>(slots[k].n);
         progress.update((done - 1) * 100 / total);
         if (confirmStop(ui)) return;  // out is discarded on the way out
         ui.pumpEvents();
     }
-    if (done != total || in.read(inBuf.data(), 1) != 0)
+    std::vector<uint8_t> probe(1);
+    if (done != total || in.read(probe.data(), 1) != 0)
         raise(errPathFileAccess, sourcePath + ": 変換中にファイルが変更されました。");
     out.commit();
     ui.setProgress(0);

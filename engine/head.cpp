@@ -92,9 +92,19 @@ size_t HeaderScanner::skipSaturated(const uint8_t* data, size_t from, size_t siz
         while (p > boundary && cp932::isLeadByte(data[p - 1])) --p, ++k;
         return k;
     };
+    // memchr for the lead is vectorised; memmem for two bytes is not.
+    auto findIdsp = [&](size_t at) -> const void* {
+        while (at + 1 < size) {
+            const auto* hit = static_cast<const uint8_t*>(memchr(data + at, kIdspLead, size - at - 1));
+            if (!hit) return nullptr;
+            if (hit[1] == kIdspTrail) return hit;
+            at = static_cast<size_t>(hit - data) + 1;
+        }
+        return nullptr;
+    };
     size_t boundary = from;
     while (boundary + 1 < size) {
-        const void* hit = memmem(data + boundary, size - boundary, kIdsp.data(), 2);
+        const void* hit = findIdsp(boundary);
         if (!hit) break;
         size_t p = static_cast<size_t>(static_cast<const uint8_t*>(hit) - data);
         if (leadRunBefore(p, boundary) % 2 == 0) return p;  // the slow path takes the IDSP
