@@ -3,11 +3,20 @@
 // machine, and any chunking against one call.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/bits.h"
 #include "engine/blank_codec.h"
+#include "engine/blank_format.h"
+#include "engine/decoder.h"
+#include "engine/errors.h"
+#include "engine/file_io.h"
+#include "support/scripted_surface.h"
+#include "support/temp_dir.h"
 
 namespace howa {
 namespace {
@@ -210,6 +219,114 @@ INSTANTIATE_TEST_SUITE_P(Kernels, KernelTest,
                                  default: return std::string("Avx2");
                              }
                          });
+
+// The whole decoder on bodies of many 1 MiB blocks, which it cuts after
+// IDSPs and decodes on worker threads: the bytes of one scalar pass, and a
+// damaged record refused wherever it sits relative to the block ends.
+class DecoderBlocks : public ::testing::Test {
+protected:
+    static std::string converted(const Bytes& body, uint64_t records) {
+        std::string file = std::string(kMarkerNormal) + numToBlankRun(static_cast<int32_t>(records));
+        for (int k = 0; k < 3; ++k) file += kIdsp;
+        return file + std::string(body.begin(), body.end());
+    }
+    // Restores the body; the error number, 0 when it restored.
+    int32_t restore(const Bytes& body, uint64_t records, Bytes& out) {
+        test::ScriptedSurface ui;
+        std::string path = dir.write("b_E.txt", converted(body, records));
+        try {
+            DecodeBlankText(ui, path, dir.folder(), "out", true);
+        } catch (const HowaError& e) {
+            return e.number();
+        }
+        std::ifstream f(dir.file("out"), std::ios::binary);
+        out.assign(std::istreambuf_iterator<char>(f), {});
+        return 0;
+    }
+    test::TempDir dir;
+};
+
+// Valid records whose 1 digits are TABs, other single bytes and two-byte
+// characters, some with leading SPs; a stretch of records that offer no place
+// to cut (every IDSP follows the trail 0x9F of 88 9F).
+Bytes cp932Body(uint32_t seed, size_t size, size_t uncutFrom, size_t uncutTo) {
+    BodyMaker m(seed);
+    Bytes body;
+    std::mt19937& rng = m.rng();
+    bool trapSet = false;
+    while (body.size() < size) {
+        if (!trapSet && body.size() + 21 >= kIoBlock - 10) {
+            // The first block ends on 88 81 40, where 81 40 is no IDSP.
+            while (body.size() < kIoBlock - 10) body.insert(body.end(), {'\t', 0x81, 0x40});
+            body.insert(body.end(), kIoBlock - 3 - body.size(), ' ');
+            body.insert(body.end(), {0x88, 0x81, 0x40, 0x81, 0x40});
+            trapSet = true;
+            continue;
+        }
+        if (body.size() >= uncutFrom && body.size() < uncutTo) {
+            body.insert(body.end(), {' ', 0x88, 0x9F, 0x81, 0x40});
+            continue;
+        }
+        const size_t zeros = rng() % 3, digits = 1 + rng() % 8;
+        for (size_t k = 0; k < zeros; ++k) body.push_back(' ');
+        for (size_t k = 0; k < digits; ++k) {
+            switch (k == 0 ? 1 + rng() % 3 : rng() % 4) {
+                case 0: body.push_back(' '); break;
+                case 1: body.push_back('\t'); break;
+                case 2: body.push_back('@'); break;
+                default: body.insert(body.end(), {static_cast<uint8_t>(0x81 + rng() % 0x1F), static_cast<uint8_t>(0x40 + rng() % 0xBD)});
+            }
+            if (body.back() == 0x7F) body.back() = 0x80;  // 0x7F is no trail
+        }
+        body.insert(body.end(), {0x81, 0x40});
+    }
+    return body;
+}
+
+TEST_F(DecoderBlocks, EqualsOneScalarPass) {
+    std::mt19937 rng(21);
+    const struct {
+        const char* name;
+        Bytes body;
+    } rows[] = {
+        {"random data", encode(randomBytes(rng, 1200 * 1024))},
+        {"CP932 characters across block ends", cp932Body(1, 6 * kIoBlock, 0, 0)},
+        {"a block with no place to cut", cp932Body(2, 6 * kIoBlock, kIoBlock / 2, 3 * kIoBlock)},
+    };
+    for (const auto& r : rows) {
+        Result expected = scalar(r.body);
+        ASSERT_TRUE(blankDecodeComplete(expected.state)) << r.name;
+        Bytes out;
+        ASSERT_EQ(restore(r.body, expected.state.records, out), 0) << r.name;
+        EXPECT_TRUE(out == expected.out) << r.name;
+    }
+}
+
+TEST_F(DecoderBlocks, DamageAnywhereIsRefusedAndWritesNothing) {
+    std::mt19937 rng(22);
+    const Bytes data = randomBytes(rng, 600 * 1024);
+    const Bytes body = encode(data);
+    const std::string bad = std::string(9, '\t') + "\x81\x40";
+    for (size_t near : {kIoBlock - 4, kIoBlock, kIoBlock + 3, 2 * kIoBlock + 1, body.size() - 12}) {
+        // Replace the record that starts nearest after the offset.
+        size_t at = near;
+        while (at > 0 && !(body[at - 2] == 0x81 && body[at - 1] == 0x40)) ++at;
+        size_t end = at;
+        while (!(body[end] == 0x81 && body[end + 1] == 0x40)) ++end;
+        Bytes damaged(body.begin(), body.begin() + static_cast<long>(at));
+        damaged.insert(damaged.end(), bad.begin(), bad.end());
+        damaged.insert(damaged.end(), body.begin() + static_cast<long>(end + 2), body.end());
+        Bytes out;
+        EXPECT_EQ(restore(damaged, data.size(), out), errDamagedFile) << "near " << near;
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"b_E.txt"}) << "near " << near;
+    }
+    Bytes out;
+    EXPECT_EQ(restore(body, data.size() - 1, out), errDamagedFile) << "one record more than stored";
+    EXPECT_EQ(restore(Bytes(body.begin(), body.end() - 1), data.size(), out), errDamagedFile) << "unclosed";
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"b_E.txt"});
+    ASSERT_EQ(restore(body, data.size(), out), 0);
+    EXPECT_TRUE(out == data);
+}
 
 }  // namespace
 }  // namespace howa
