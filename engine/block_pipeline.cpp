@@ -1,6 +1,7 @@
 #include "block_pipeline.h"
 
 #include <algorithm>
+#include <system_error>
 
 #ifdef __linux__
 #include <sched.h>
@@ -27,7 +28,11 @@ size_t BlockPipeline::workersFor(int64_t bytes, int64_t blockBytes, size_t maxWo
 
 BlockPipeline::BlockPipeline(size_t workers, std::function<void(size_t)> work) : work_(std::move(work)) {
     threads_.reserve(workers);
-    for (size_t k = 0; k < workers; ++k) threads_.emplace_back([this] { workerLoop(); });
+    try {
+        for (size_t k = 0; k < workers; ++k) threads_.emplace_back([this] { workerLoop(); });
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for only make the work slower.
+    }
 }
 
 BlockPipeline::~BlockPipeline() {
