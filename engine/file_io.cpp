@@ -54,6 +54,21 @@ size_t InputFile::read(void* buffer, size_t n) {
     return got;
 }
 
+size_t InputFile::readAt(void* buffer, size_t n, int64_t offset) {
+    auto* p = static_cast<char*>(buffer);
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(fd_, p + got, n - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            raiseFileError(errno, FileOp::Read, path_);
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
 void InputFile::seek(int64_t offset) {
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) raiseFileError(errno, FileOp::Read, path_);
 }

@@ -19,6 +19,9 @@ public:
     int64_t size() const { return size_; }
     // Reads up to n bytes; 0 at the end of the file.
     size_t read(void* buffer, size_t n);
+    // Reads up to n bytes at offset, leaving the position alone; several
+    // threads may do this at once.
+    size_t readAt(void* buffer, size_t n, int64_t offset);
     void seek(int64_t offset);
     const std::string& path() const { return path_; }
 
