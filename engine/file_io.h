@@ -47,9 +47,14 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    void reserveFor(size_t n);
+
     std::string path_;
     std::string tempPath_;
     int fd_ = -1;
+    uint64_t written_ = 0;
+    uint64_t reserved_ = 0;  // disk space claimed ahead of the writes
+    bool noReserve_ = false;
 };
 
 enum class Lookup { Missing, File, Folder, Other };

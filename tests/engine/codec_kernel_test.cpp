@@ -2,6 +2,7 @@
 // record built digit by digit, every decoder kernel against the scalar state
 // machine, and any chunking against one call.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -326,6 +327,24 @@ TEST_F(DecoderBlocks, DamageAnywhereIsRefusedAndWritesNothing) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"b_E.txt"});
     ASSERT_EQ(restore(body, data.size(), out), 0);
     EXPECT_TRUE(out == data);
+}
+
+// Large outputs claim disk space ahead of the writes; the committed file
+// holds exactly what was written and no claimed space past its end.
+TEST(LargeOutput, KeepsNoClaimedSpacePastItsEnd) {
+    test::TempDir dir;
+    const std::string block(1 << 20, 'x');
+    {
+        AtomicOutput out(dir.file("big"));
+        for (int k = 0; k < 5; ++k) out.write(block.data(), block.size());
+        out.write("tail", 4);
+        out.commit();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("big").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 5 * (1 << 20) + 4);
+    EXPECT_LT(static_cast<int64_t>(st.st_blocks) * 512, st.st_size + (1 << 20));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"big"});
 }
 
 }  // namespace
