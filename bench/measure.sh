@@ -73,7 +73,7 @@ med = {name: statistics.median(t) for name, t in times.items()}
 cpus = len(os.sched_getaffinity(0))
 print(f"64 MiB random file, {runs} alternating runs, {cpus} CPUs usable; median (min) seconds")
 for name, t in times.items():
-    print(f"  {name:10s} {med[name]:.3f} ({min(t):.3f})")
+    print(f"  {name:10s} {med[name]:.3f} ({min(t):.3f})   all: " + " ".join(f"{x:.2f}" for x in t))
 print(f"convert / cat       = {med['convert'] / med['cat']:.2f}  (goal <= 1.20)")
 print(f"restore / base64 -d = {med['restore'] / med['base64 -d']:.2f}  (goal <= 1.00)")
 
