@@ -17,10 +17,10 @@ constexpr size_t kBlockCodes = 16384;
 constexpr int kHashBits = 16;
 // Search effort: chain steps, the length that ends a search, the length above
 // which the next position is not tried, the length that cuts the chain short.
-constexpr int kMaxChain = 256;
-constexpr uint32_t kNiceLen = 256;
-constexpr uint32_t kMaxLazy = 256;
-constexpr uint32_t kGoodLen = 48;
+constexpr int kMaxChain = 64;
+constexpr uint32_t kNiceLen = 128;
+constexpr uint32_t kMaxLazy = 128;
+constexpr uint32_t kGoodLen = 32;
 // A three-byte match this far back costs more than its three literals.
 constexpr uint32_t kTooFar = 4096;
 constexpr size_t kChunk = 1 << 18;
