@@ -76,6 +76,7 @@ void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet
     checkCommandPath(archiver, destFolder);
     // The archivers are handed a folder that may not exist yet.
     std::error_code ec;
+    const bool existed = std::filesystem::exists(std::filesystem::path(destFolder), ec);
     std::filesystem::create_directories(std::filesystem::path(destFolder), ec);
     if (ec) raiseFileError(ec.value(), FileOp::Write, destFolder);
 
@@ -88,6 +89,8 @@ void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet
     case kArcGca: result = flngMeltGca(archiver, hwnd, archivePath, destFolder); break;
     case kArcRar: result = flngMeltRar(archiver, hwnd, archivePath, destFolder); break;
     }
+    // A folder made for a failed extraction goes again when nothing is in it.
+    if (result != 0 && !existed) std::filesystem::remove(std::filesystem::path(destFolder), ec);
     if (result == kUnsafeEntryResult) raise(errUnsafeEntry, archivePath);
     if (result != 0) raise(errExtract, archivePath);
 }

@@ -121,8 +121,55 @@ int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup) {
     return r == ARCHIVE_OK || r == ARCHIVE_WARN ? 1 : 0;
 }
 
+namespace {
+
+// Whether an entry may be written, by its name, type and link target alone;
+// rel is its path below the folder ("" for the folder itself).
+enum class Verdict { Write, Skip, Refuse };
+
+Verdict judge(struct archive_entry* e, std::string& rel) {
+    std::string name = entryName(e);
+    rel = safeRelativePath(name);
+    mode_t type = archive_entry_filetype(e);
+    if (rel.empty()) {
+        // "./" names the folder itself; anything else empty is hostile.
+        bool self = type == AE_IFDIR && !name.empty() && name[0] != '/' && name[0] != '\\' &&
+                    name.find("..") == std::string::npos;
+        return self ? Verdict::Skip : Verdict::Refuse;
+    }
+    const char* hardlink = archive_entry_hardlink_utf8(e);
+    if (!hardlink) hardlink = archive_entry_hardlink(e);
+    if (hardlink) return safeRelativePath(hardlink).empty() ? Verdict::Refuse : Verdict::Write;
+    if (type == AE_IFLNK) {
+        const char* t = archive_entry_symlink_utf8(e);
+        if (!t) t = archive_entry_symlink(e);
+        return t && linkTargetInside(rel, t) ? Verdict::Write : Verdict::Refuse;
+    }
+    // Devices, fifos and sockets have no place in an extracted folder.
+    return type == AE_IFREG || type == AE_IFDIR ? Verdict::Write : Verdict::Refuse;
+}
+
+// Reads every header once before anything is written, so that a hostile
+// archive leaves nothing behind.
+int32_t screen(const std::string& archivePath, ReaderSetup setup) {
+    std::unique_ptr<struct archive, ReadCloser> in(archive_read_new());
+    setup(in.get());
+    if (archive_read_open_filename(in.get(), archivePath.c_str(), 1 << 16) != ARCHIVE_OK) return 1;
+    for (;;) {
+        struct archive_entry* e = nullptr;
+        int r = archive_read_next_header(in.get(), &e);
+        if (r == ARCHIVE_EOF) return 0;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
+        std::string rel;
+        if (judge(e, rel) == Verdict::Refuse) return kUnsafeEntryResult;
+    }
+}
+
+}  // namespace
+
 int32_t extractWithLibarchive(const std::string& archivePath, const std::string& destFolder, ReaderSetup setup) {
     Utf8Locale utf8;
+    if (int32_t verdict = screen(archivePath, setup); verdict != 0) return verdict;
     std::error_code ec;
     fs::create_directories(fs::path(destFolder), ec);
     fs::path root = fs::canonical(fs::path(destFolder), ec);
@@ -137,35 +184,22 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
                                                   ARCHIVE_EXTRACT_SECURE_NODOTDOT);
 
     static int counter = 0;
+    std::vector<fs::path> links;
     for (;;) {
         struct archive_entry* e = nullptr;
         int r = archive_read_next_header(in.get(), &e);
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
 
-        std::string rel = safeRelativePath(entryName(e));
-        if (rel.empty()) {
-            // "." alone names the root itself, harmless for a folder entry.
-            if (archive_entry_filetype(e) == AE_IFDIR && !entryName(e).empty() &&
-                entryName(e).find("..") == std::string::npos && entryName(e)[0] != '/')
-                continue;
-            return kUnsafeEntryResult;
-        }
+        std::string rel;
+        Verdict verdict = judge(e, rel);
+        if (verdict == Verdict::Skip) continue;
+        if (verdict == Verdict::Refuse) return kUnsafeEntryResult;
         fs::path final = root / rel;
         mode_t type = archive_entry_filetype(e);
         const char* hardlink = archive_entry_hardlink_utf8(e);
         if (!hardlink) hardlink = archive_entry_hardlink(e);
-        if (hardlink) {
-            std::string target = safeRelativePath(hardlink);
-            if (target.empty()) return kUnsafeEntryResult;
-            archive_entry_set_hardlink(e, (root / target).c_str());
-        } else if (type == AE_IFLNK) {
-            const char* t = archive_entry_symlink_utf8(e);
-            if (!t) t = archive_entry_symlink(e);
-            if (!t || !linkTargetInside(rel, t)) return kUnsafeEntryResult;
-        } else if (type != AE_IFREG && type != AE_IFDIR) {
-            return kUnsafeEntryResult;  // devices, fifos, sockets
-        }
+        if (hardlink) archive_entry_set_hardlink(e, (root / safeRelativePath(hardlink)).c_str());
         if (!inside(root, final.parent_path())) return kUnsafeEntryResult;
 
         bool viaTemp = type == AE_IFREG && !hardlink;
@@ -195,13 +229,24 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
             if (r != ARCHIVE_EOF) return fail(1);
         }
         if (archive_write_finish_entry(out.get()) != ARCHIVE_OK) return fail(1);
+        if (type == AE_IFLNK) links.push_back(final);
         if (viaTemp) {
             if (!inside(root, final.parent_path())) return fail(kUnsafeEntryResult);
             if (::rename(temp.c_str(), final.c_str()) != 0) return fail(1);
         }
     }
     if (archive_write_close(out.get()) != ARCHIVE_OK) return 1;
-    return 0;
+    // Each link target was inside by its own text; through other links of the
+    // archive it may still lead out. Such a link does not stay.
+    int32_t result = 0;
+    for (const fs::path& link : links) {
+        fs::path target = fs::read_symlink(link, ec);
+        if (ec || !inside(root, link.parent_path() / target)) {
+            ::unlink(link.c_str());
+            result = kUnsafeEntryResult;
+        }
+    }
+    return result;
 }
 
 }  // namespace howa::builtin
