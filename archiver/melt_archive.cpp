@@ -51,7 +51,12 @@ void checkCommandPath(const Archiver& archiver, const std::string& path) {
         raise(errUnsafeArchivePath, path + ": パス名にShift_JISで表せない文字が含まれています。");
 }
 
-int32_t flngJudArchive(const DllStateTexts& states, const ArchiverSet& archivers, const std::string& path) {
+namespace {
+
+// The kind of the file; every path in alsoChecked must cross the same
+// archiver's command line later and is refused before the check is called.
+int32_t judge(const DllStateTexts& states, const ArchiverSet& archivers, const std::string& path,
+              const std::string* alsoChecked) {
     std::string ext = fstrFindExtension(path);
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -60,20 +65,26 @@ int32_t flngJudArchive(const DllStateTexts& states, const ArchiverSet& archivers
         if (states.*row.state == absentText(row.dllName)) raise(row.missingError);
         Archiver& archiver = archiverOf(archivers, row.kind);
         checkCommandPath(archiver, path);
+        if (alsoChecked) checkCommandPath(archiver, *alsoChecked);
         return archiver.Check(path, 0) == 1 ? row.kind : kArcUnknown;
     }
     return kArcUnknown;
 }
 
+}  // namespace
+
+int32_t flngJudArchive(const DllStateTexts& states, const ArchiverSet& archivers, const std::string& path) {
+    return judge(states, archivers, path, nullptr);
+}
+
 void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet& archivers, intptr_t hwnd,
                  const std::string& archivePath, const std::string& destFolder, bool blnShowDlg) {
-    int32_t kind = flngJudArchive(states, archivers, archivePath);
+    int32_t kind = judge(states, archivers, archivePath, &destFolder);
     if (kind == kArcUnknown) {
         ui.message("このファイルは解凍できません。", MsgButtons::Ok, MsgIcon::Exclamation);
         raise(errExtract, archivePath);
     }
     Archiver& archiver = archiverOf(archivers, kind);
-    checkCommandPath(archiver, destFolder);
     // The archivers are handed a folder that may not exist yet.
     std::error_code ec;
     const bool existed = std::filesystem::exists(std::filesystem::path(destFolder), ec);
