@@ -7,6 +7,7 @@
 #include <random>
 
 #include "archiver/bridge.h"
+#include "archiver/builtin/command_args.h"
 #include "engine/conversion.h"
 #include "engine/errors.h"
 #include "engine/head.h"
@@ -125,9 +126,9 @@ public:
     bool sawOldArchive = false;
     int32_t Command(intptr_t hwnd, const std::string& line, char* buf, uint32_t size) override {
         FakeArchiver::Command(hwnd, line, buf, size);
-        std::string archive = line.substr(line.find(" -n ") + 4);
-        archive = archive.substr(0, archive.find(' '));
-        sawOldArchive = fs::exists(archive);
+        builtin::CommandArgs args;
+        builtin::parseCommandArgs(line, args);
+        sawOldArchive = fs::exists(args.paths.at(0));
         return real->Command(hwnd, line, buf, size);
     }
     std::shared_ptr<Archiver> real = programArchivers().unlha;
