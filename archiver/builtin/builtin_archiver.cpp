@@ -7,9 +7,15 @@
 
 namespace howa::builtin {
 
+ReaderSetup BuiltinArchiver::setupFor(const std::string& archive) const {
+    ReaderSetup fallback = fallbackSetup();
+    if (fallback && !headersReadable(archive, readerSetup()) && headersReadable(archive, fallback)) return fallback;
+    return readerSetup();
+}
+
 int32_t BuiltinArchiver::Check(const std::string& path, int32_t) {
     try {
-        return checkWithLibarchive(path, readerSetup());
+        return checkWithLibarchive(path, setupFor(path));
     } catch (...) {
         return 0;
     }
@@ -34,7 +40,7 @@ int32_t BuiltinArchiver::Command(intptr_t, const std::string& cmdline, char*, ui
 }
 
 int32_t BuiltinArchiver::extract(const MeltArgs& args) {
-    return extractWithLibarchive(args.archive, args.dest, readerSetup());
+    return extractWithLibarchive(args.archive, args.dest, setupFor(args.archive));
 }
 
 std::string tempBeside(const std::string& path) {

@@ -111,6 +111,19 @@ std::string safeRelativePath(const std::string& entryName) {
     return out;
 }
 
+bool headersReadable(const std::string& path, ReaderSetup setup) {
+    Utf8Locale utf8;
+    std::unique_ptr<struct archive, ReadCloser> a(archive_read_new());
+    setup(a.get());
+    if (archive_read_open_filename(a.get(), path.c_str(), 1 << 16) != ARCHIVE_OK) return false;
+    for (;;) {
+        struct archive_entry* e = nullptr;
+        int r = archive_read_next_header(a.get(), &e);
+        if (r == ARCHIVE_EOF) return true;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return false;
+    }
+}
+
 int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup) {
     Utf8Locale utf8;
     std::unique_ptr<struct archive, ReadCloser> a(archive_read_new());

@@ -12,6 +12,10 @@ namespace howa::builtin {
 // Turns on the formats and filters an archiver reads.
 using ReaderSetup = void (*)(struct archive*);
 
+// True when libarchive, set up so, reads every entry header of the file
+// (names included: a name not in the expected character set fails).
+bool headersReadable(const std::string& path, ReaderSetup setup);
+
 // 1 when libarchive, set up so, can read the first entry of the file.
 int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup);
 

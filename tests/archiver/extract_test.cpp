@@ -165,6 +165,11 @@ TEST(Extract, LzhNamesInCodePage932) {
     EXPECT_NE(raw.find("\x93\xfa\x96\x7b\x8c\xea"), std::string::npos);
     ASSERT_EQ(melt(dir.file("jp.lzh"), dir.file("out")), 0);
     EXPECT_EQ(readFile(dir.file("out/日本語の名前.txt")), "本文");
+
+    // A name without that form is stored in UTF-8 and still comes back.
+    ASSERT_EQ(builtin::writeLzhArchive(dir.file("u.lzh"), {{source, "a 😀 ü.doc"}}), 0);
+    ASSERT_EQ(melt(dir.file("u.lzh"), dir.file("out2")), 0);
+    EXPECT_EQ(readFile(dir.file("out2/a 😀 ü.doc")), "本文");
 }
 
 }  // namespace
