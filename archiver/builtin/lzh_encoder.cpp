@@ -151,6 +151,7 @@ void LzhEncoder::insertHash(uint32_t pos) {
 int LzhEncoder::longestMatch(uint32_t pos, uint32_t avail, uint32_t& dist) {
     const uint8_t* cur = &buf_[pos - base_];
     uint32_t best = prevLen_ >= kMinMatch ? prevLen_ : kMinMatch - 1;
+    if (best >= avail) return 0;  // nothing longer fits before the end
     uint32_t found = 0;
     int chain = prevLen_ >= kGoodLen ? kMaxChain / 4 : kMaxChain;
     uint32_t cand = head_[hash3(cur)];
