@@ -14,7 +14,7 @@ cd "$WORK"
 mkdir -p sub
 printf 'hello, blank world\r\nこんにちは\r\n' > hello.txt
 python3 -c 'import sys; sys.stdout.buffer.write(bytes((i * 37 + i // 7) & 255 for i in range(3000)))' > sub/data.bin
-touch -d '2020-01-02 03:04:04 UTC' hello.txt sub/data.bin
+touch -d '2020-01-02 03:04:04 UTC' hello.txt sub/data.bin sub
 
 rm -f "$OUT"/*
 gcab -c -z "$OUT/sample.cab" hello.txt sub/data.bin
@@ -56,14 +56,18 @@ tar("evil_hardlink.tar", [special("hard", tarfile.LNKTYPE, "../../etc/passwd")])
 # Each link stays inside by its own text; together they lead out.
 tar("evil_link_chain.tar", [special("sub/y", tarfile.SYMTYPE, ".."),
                             special("sub/x", tarfile.SYMTYPE, "y/../../outside.txt")])
+# A hard link whose target lies outside only through those links.
+tar("evil_hardlink_chain.tar", [special("sub/y", tarfile.SYMTYPE, ".."), special("sub/x", tarfile.SYMTYPE, "y/.."),
+                                special("grab", tarfile.LNKTYPE, "sub/x/outside.txt")])
 tar("evil_device.tar", [special("null", tarfile.CHRTYPE)])
 tar("evil_fifo.tar", [special("pipe", tarfile.FIFOTYPE)])
 tar("good_symlink.tar", [reg("dir/target.txt", b"inside\n"), special("dir/link", tarfile.SYMTYPE, "target.txt")])
 
+stamp = (2020, 1, 2, 3, 4, 4)
 with zipfile.ZipFile(f"{out}/evil_dotdot.zip", "w") as z:
-    z.writestr("../evil.txt", payload)
+    z.writestr(zipfile.ZipInfo("../evil.txt", stamp), payload)
 with zipfile.ZipFile(f"{out}/evil_backslash.zip", "w") as z:
-    z.writestr("..\\..\\evil.txt", payload)
+    z.writestr(zipfile.ZipInfo("..\\..\\evil.txt", stamp), payload)
 
 # A gzip whose stored name climbs out of the folder: only its last part is used.
 body = zlib.compressobj(9, zlib.DEFLATED, -15)

@@ -115,6 +115,8 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
     File in(std::fopen(archive.c_str(), "rb"));
     if (!in) return 1;
     std::string dest = fstrAddBackslash(destFolder);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(dest), ec);
     std::string temp = dest + ".howa-gunzip-" + std::to_string(::getpid()) + ".part";
     File out(std::fopen(temp.c_str(), "wb"));
     if (!out) return 1;

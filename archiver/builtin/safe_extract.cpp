@@ -212,14 +212,20 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
         mode_t type = archive_entry_filetype(e);
         const char* hardlink = archive_entry_hardlink_utf8(e);
         if (!hardlink) hardlink = archive_entry_hardlink(e);
-        if (hardlink) archive_entry_set_hardlink(e, (root / safeRelativePath(hardlink)).c_str());
+        if (hardlink) {
+            // Its text is inside; through links already made it may not be.
+            fs::path target = root / safeRelativePath(hardlink);
+            if (!inside(root, target)) return kUnsafeEntryResult;
+            archive_entry_set_hardlink(e, target.c_str());
+        }
         if (!inside(root, final.parent_path())) return kUnsafeEntryResult;
 
         bool viaTemp = type == AE_IFREG && !hardlink;
         fs::path temp = final.parent_path() /
                         (".howa-part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         archive_entry_set_pathname(e, (viaTemp ? temp : final).c_str());
-        if (type == AE_IFDIR && fs::is_directory(final, ec)) archive_entry_set_perm(e, 0755);
+        // The user can always open and replace what was extracted.
+        archive_entry_set_perm(e, archive_entry_perm(e) | (type == AE_IFDIR ? 0700 : 0600));
 
         auto fail = [&](int32_t result) {
             if (viaTemp) ::unlink(temp.c_str());

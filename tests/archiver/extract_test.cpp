@@ -89,6 +89,15 @@ TEST(Extract, LinksThatLeadOutOnlyTogetherAreRemoved) {
     EXPECT_EQ(tree(dir.file("out")), std::vector<std::string>{"sub/y"});  // y itself points inside
 }
 
+TEST(Extract, HardLinkThroughLinksToAFileOutsideIsRefused) {
+    TempDir dir;
+    fs::create_directory(dir.file("a"));
+    dir.write("a/outside.txt", "secret");
+    EXPECT_EQ(melt(kFixtures + "/evil_hardlink_chain.tar", dir.file("a/out")), errUnsafeEntry);
+    EXPECT_FALSE(fs::exists(dir.file("a/out/grab")));
+    EXPECT_EQ(fs::hard_link_count(dir.file("a/outside.txt")), 1u);
+}
+
 TEST(Extract, LinksInsideTheFolderAreKept) {
     TempDir dir;
     ASSERT_EQ(melt(kFixtures + "/good_symlink.tar", dir.file("out")), 0);
