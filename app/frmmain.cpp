@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -39,6 +40,8 @@ FrmMain::FrmMain(MessageService& messages, OptionsRecord& options, QWidget* pare
     setWindowIcon(QIcon(":/howa.png"));
     buildControls();
     buildMenus();
+    // Fixed single border: the window keeps the size of its contents.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     mblnPrgShow = true;
     gclsProgressBar().PictureBox(picPrgSep);
