@@ -113,6 +113,10 @@ void FrmMain::buildControls() {
     chkPrgShow->setObjectName("chkPrgShow");
     chkPrgShow->setGeometry(tw.rect(945, 2625, 1215, 180));
     chkPrgShow->setToolTip("処理速度向上");
+    // A check box whose caption needs more room than its place gives grows to
+    // the right, into the empty space beside it.
+    for (QCheckBox* box : {chkPDisp, chkOverWrite, chkPrgShow})
+        if (box->sizeHint().width() > box->width()) box->resize(box->sizeHint().width(), box->height());
 
     picPrgSep = new QFrame(client);
     picPrgSep->setObjectName("picPrgSep");
@@ -262,7 +266,7 @@ void FrmMain::unload() {
     mblnUnloaded = true;
     releaseProgressBar();
     // Settings are written here once the settings file exists.
-    SetTopMost(this, false);
+    SetTopMost(this, false, false);
     mOptions->unload();
 }
 

@@ -2,7 +2,7 @@
 
 namespace howa {
 
-void SetTopMost(QWidget* window, bool onTop) {
+void SetTopMost(QWidget* window, bool onTop, bool keepShown) {
     if (!window || window->testAttribute(Qt::WA_WState_Created) == false) {
         if (window) window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
         return;
@@ -12,7 +12,7 @@ void SetTopMost(QWidget* window, bool onTop) {
     const bool visible = window->isVisible();
     const QPoint place = window->pos();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible) {
+    if (visible && keepShown) {
         window->move(place);
         window->show();
     }

@@ -6,6 +6,7 @@
 namespace howa {
 
 // Puts the window into the topmost band or takes it out, keeping its place.
-void SetTopMost(QWidget* window, bool onTop);
+// A shown window is shown again after the change unless it is going away.
+void SetTopMost(QWidget* window, bool onTop, bool keepShown = true);
 
 }  // namespace howa

@@ -67,7 +67,9 @@ int shot(howa::FrmMain& w, const QString& out, const QStringList& files) {
         QApplication::processEvents();
         QThread::msleep(10);
     }
-    QPixmap picture = w.screen()->grabWindow(w.winId());
+    // The frame too, when a window manager draws one.
+    const QRect frame = w.frameGeometry();
+    QPixmap picture = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     if (picture.isNull() || picture.width() < 10) picture = w.grab();
     return picture.save(out) ? 0 : 1;
 }
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     options.pblnOptNormalDec = true;
     howa::FrmMain w(messages, options);
     w.show();
+    w.move(40, 40);
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     if (args[1] == "speed") return speed(w, messages, args[2]);
     return shot(w, args[2], args.mid(3));

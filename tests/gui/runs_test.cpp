@@ -56,7 +56,7 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<QString>("dest");     // "" beside the inputs, else a folder ("gone/" is missing)
-        QTest::addColumn<QString>("press");    // during the run: "", "stop", "stop with empty destination"
+        QTest::addColumn<QString>("press");    // during the run: "", "stop", "stop with empty destination", "close"
         QTest::addColumn<QStringList>("shown"); // "$" stands for the missing file's path
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("left");
@@ -105,6 +105,10 @@ private slots:
             << true << QStringList{"big.bin~"} << QStringList{} << "out/" << "stop with empty destination"
             << QStringList{"出力先を入力してください。", "変換終了"} << kTimed << QStringList{}
             << QStringList{"out/big_E.txt"} << QStringList{};
+        QTest::newRow("close during a run: stop, then close")
+            << true << QStringList{"big.bin~", "c.bin"} << QStringList{"Yes", "Yes"} << "" << "close"
+            << QStringList{"リストに項目が残っています。終了しますか？", kStop, "中止されました。"}
+            << "^ホワリン-中止されました。$" << QStringList{"c.bin"} << QStringList{} << QStringList{"big_E.txt"};
         QTest::newRow("missing destination folder")
             << true << QStringList{"a.bin"} << QStringList{} << "gone/" << ""
             << QStringList{"指定されたパス名が不正です。コンピュータ、ディレクトリが存在するか確認してください。"}
@@ -167,6 +171,7 @@ private slots:
                 sawRunState = own->text() == "中止" && own->toolTip() == "いつでも中止できます。" &&
                               !f.button(convert ? "cmdDec" : "cmdEnc")->isEnabled() &&
                               !f.find<QCheckBox>("chkPDisp")->isEnabled();
+                if (press == "close") return void(f.w->close());
                 if (press != "stop") f.find<QLineEdit>("txtFileDisp")->setText("");
                 QTest::mouseClick(own, Qt::LeftButton);
             });
@@ -179,6 +184,7 @@ private slots:
         QVERIFY2(QRegularExpression(caption).match(f.w->windowTitle()).hasMatch(), qPrintable(f.w->windowTitle()));
         QCOMPARE(f.names(), left);
         if (!press.isEmpty()) QVERIFY(sawRunState);
+        QCOMPARE(f.w->isVisible(), press != "close");
         for (const QString& out : made) {
             const std::string path = f.dir.file(out.toStdString());
             QVERIFY2(std::filesystem::exists(path), qPrintable(out));

@@ -88,8 +88,12 @@ struct WindowFixture {
         QVERIFY(button("cmdDec")->isEnabled());
         for (const char* box : {"chkOverWrite", "chkPDisp", "chkPrgShow"}) QVERIFY(find<QCheckBox>(box)->isEnabled());
         QCOMPARE(button("cmdSHWFolder")->isEnabled(), find<QCheckBox>("chkPDisp")->isChecked());
-        QCOMPARE(gclsProgressBar().Value(), 0);
-        QCOMPARE(gclsProgressBar().bar()->value(), 0);
+        if (w->isVisible()) {  // a closed window has released its bar
+            auto* bar = w->findChild<QProgressBar*>("prgBar");
+            QVERIFY(bar);
+            QCOMPARE(bar->value(), 0);
+            QCOMPARE(gclsProgressBar().bar(), bar);
+        }
         QVERIFY(!w->running());
     }
 };

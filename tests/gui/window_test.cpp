@@ -58,8 +58,13 @@ private slots:
         QCOMPARE(c->isEnabled(), enabled);
         const double perX = 1440.0 / c->screen()->logicalDotsPerInchX();
         const double perY = 1440.0 / c->screen()->logicalDotsPerInchY();
-        QCOMPARE(c->geometry(), QRect(qRound(twips.x() / perX), qRound(twips.y() / perY), qRound(twips.width() / perX),
-                                      qRound(twips.height() / perY)));
+        const QRect place(qRound(twips.x() / perX), qRound(twips.y() / perY), qRound(twips.width() / perX),
+                          qRound(twips.height() / perY));
+        QCOMPARE(c->pos(), place.topLeft());
+        QCOMPARE(c->height(), place.height());
+        // A check box may grow to the right so that its caption is not cut.
+        if (qobject_cast<QCheckBox*>(c)) QVERIFY(c->width() >= place.width());
+        else QCOMPARE(c->width(), place.width());
     }
 
     void windowAndMenus() {
