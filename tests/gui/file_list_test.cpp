@@ -151,15 +151,16 @@ private slots:
         WindowFixture f;
         const QString shortPath = QString::fromStdString(f.make("s"));
         const QString longPath = QString::fromStdString(f.make(std::string(120, 'L') + ".txt"));
-        f.drop({shortPath, longPath});
+        const QString midPath = QString::fromStdString(f.make(std::string(40, 'M') + ".txt"));
+        f.drop({shortPath, longPath, midPath});
         FileListBox* list = f.list();
         QCOMPARE(list->longestItem(), longPath);
         QCOMPARE(list->horizontalExtent(), list->textWidth(longPath) + 3);
         QCOMPARE(list->horizontalScrollBar()->maximum(), list->horizontalExtent() - list->viewport()->width());
         list->RemoveListItem(1);
-        QCOMPARE(list->longestItem(), shortPath);
-        QCOMPARE(list->horizontalExtent(), list->textWidth(shortPath) + 3);
-        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(list->longestItem(), midPath);
+        QCOMPARE(list->horizontalExtent(), list->textWidth(midPath) + 3);
+        QCOMPARE(list->horizontalScrollBar()->maximum(), qMax(0, list->horizontalExtent() - list->viewport()->width()));
     }
 
     void mouse_data() {

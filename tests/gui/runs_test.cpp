@@ -196,6 +196,15 @@ private slots:
             QCOMPARE(f.w->focusWidget(), static_cast<QWidget*>(box));
             QCOMPARE(box->selectedText(), box->text());
         }
+        // The end of a run clears the scroll width; a stop then removes the
+        // stopped entry, which fits it to the rest again.
+        int extent = 0;
+        if (f.w->windowTitle() == "ホワリン-中止されました。") {
+            QString widest;
+            for (const QString& e : f.entries()) widest = f.list()->textWidth(e) > f.list()->textWidth(widest) ? e : widest;
+            extent = f.list()->textWidth(widest) + 3;
+        }
+        QCOMPARE(f.list()->horizontalExtent(), extent);
         f.checkIdle();
     }
 };
