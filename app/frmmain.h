@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +113,9 @@ private:
     QCheckBox* chkPrgShow = nullptr;
     QFrame* picPrgSep = nullptr;
     QMenu* mnuPopUp = nullptr;
+
+    static constexpr qint64 kPumpIntervalMs = 5;
+    QElapsedTimer mPumpClock;
 
     bool mblnPrgShow = true;
     bool mblnRunning = false;

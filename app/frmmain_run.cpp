@@ -29,7 +29,13 @@ MsgAnswer FrmMain::message(const std::string& text, MsgButtons buttons, MsgIcon 
 
 void FrmMain::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
-void FrmMain::pumpEvents() { QCoreApplication::processEvents(); }
+void FrmMain::pumpEvents() {
+    // The engine asks after every block; a few milliseconds between two
+    // looks keep the stop button and repaints prompt at a fraction of the cost.
+    if (mPumpClock.isValid() && mPumpClock.elapsed() < kPumpIntervalMs) return;
+    QCoreApplication::processEvents();
+    mPumpClock.start();
+}
 
 void FrmMain::afterErrorMessage(int32_t number) {
     if (number == errPathNotFound) {
