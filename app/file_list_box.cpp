@@ -16,7 +16,6 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
-    setUniformItemSizes(true);
     setTextElideMode(Qt::ElideNone);
 }
 

@@ -82,6 +82,20 @@ private slots:
         QCOMPARE(selected, selectedAfter);
     }
 
+    void dropOfOtherDataIsIgnored() {
+        WindowFixture f;
+        QMimeData data;
+        data.setText(QString::fromStdString(f.make("a.txt")));
+        QPoint at = f.list()->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.list()->viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.list()->viewport(), &dropped);
+        QCOMPARE(f.list()->count(), 0);
+        QVERIFY(f.messages.shown().empty());
+    }
+
     void openDialog_data() {
         QTest::addColumn<QStringList>("chosen");
         QTest::addColumn<QStringList>("names");
