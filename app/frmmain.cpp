@@ -184,7 +184,7 @@ void FrmMain::applyFirstRunValues() {
     chkPDisp_Click();
     chkPrgShow_Click();
     SetTopMost(this, true);
-    setOnTopColor(kOnTopGreen);
+    setOnTopColor(kOnTopColour);
 }
 
 void FrmMain::setOnTopColor(int color) {
@@ -194,10 +194,10 @@ void FrmMain::setOnTopColor(int color) {
 }
 
 void FrmMain::cmdOnTop_Click() {
-    const bool turnOn = mlngOnTopColor == kButtonFace;
+    const bool turnOn = mlngOnTopColor == kButtonFaceColour;
     SetTopMost(this, turnOn);
     mOptions->setTopMost(turnOn);
-    setOnTopColor(turnOn ? kOnTopGreen : kButtonFace);
+    setOnTopColor(turnOn ? kOnTopColour : kButtonFaceColour);
 }
 
 void FrmMain::chkPDisp_Click() {
@@ -225,7 +225,7 @@ void FrmMain::mnuSet_Click() {
 }
 
 void FrmMain::mnuVer_Click() {
-    const bool onTop = mlngOnTopColor != kButtonFace;
+    const bool onTop = mlngOnTopColor != kButtonFaceColour;
     if (mVersion == &mNoVersion) return;
     if (onTop) SetTopMost(this, false);
     mVersion->showModal();

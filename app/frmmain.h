@@ -20,13 +20,10 @@
 #include "file_list_box.h"
 #include "message_service.h"
 #include "settings/options_record.h"
+#include "settings/settings_file.h"
 #include "window_ports.h"
 
 namespace howa {
-
-// The always-on-top switch's colours (the colour is the state).
-inline constexpr int kOnTopGreen = 65280;             // &H0000FF00
-inline constexpr int kButtonFace = -2147483633;       // &H8000000F
 
 class FrmMain : public QMainWindow, public UserSurface, public RunHost {
     Q_OBJECT
@@ -55,7 +52,7 @@ public:
     void setContactAddress(const std::string& address) { mstrContactAddress = address; }
     const std::string& contactAddress() const { return mstrContactAddress; }
 
-    // The switch's colour as a stored colour value (kOnTopGreen, kButtonFace
+    // The switch's colour as a stored colour value (kOnTopColour, kButtonFaceColour
     // or any RGB value in the byte order blue, green, red).
     int onTopColor() const { return mlngOnTopColor; }
     void setOnTopColor(int color);
@@ -122,7 +119,7 @@ private:
     bool mblnCloseAfterRun = false;
     bool mblnUnloaded = false;
     bool gblnOptionFormShow = false;
-    int mlngOnTopColor = kButtonFace;
+    int mlngOnTopColor = kButtonFaceColour;
     std::string mstrContactAddress;
 };
 

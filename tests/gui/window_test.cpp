@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(f.find<QLineEdit>("txtFileDisp")->text(), QString::fromStdString(firstRunFolder()));
         QCOMPARE(QString::fromStdString(firstRunFolder()), QDir::homePath());
         for (const char* box : {"chkPDisp", "chkOverWrite", "chkPrgShow"}) QVERIFY(!f.find<QCheckBox>(box)->isChecked());
-        QCOMPARE(f.w->onTopColor(), kOnTopGreen);
+        QCOMPARE(f.w->onTopColor(), kOnTopColour);
         QVERIFY(f.w->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(f.list()->count() == 0);
         QVERIFY(f.w->progressShown());
@@ -100,8 +100,8 @@ private slots:
     void onTopSwitch_data() {
         QTest::addColumn<int>("colour");
         QTest::addColumn<QList<bool>>("states");  // after each click
-        QTest::newRow("green: off, on") << kOnTopGreen << QList<bool>{false, true};
-        QTest::newRow("button face: on, off") << kButtonFace << QList<bool>{true, false};
+        QTest::newRow("green: off, on") << kOnTopColour << QList<bool>{false, true};
+        QTest::newRow("button face: on, off") << kButtonFaceColour << QList<bool>{true, false};
         QTest::newRow("other colour: off first") << 0 << QList<bool>{false, true};
     }
     void onTopSwitch() {
@@ -114,7 +114,7 @@ private slots:
         for (bool on : states) {
             QTest::mouseClick(f.button("cmdOnTop"), Qt::LeftButton);
             QCOMPARE(bool(f.w->windowFlags() & Qt::WindowStaysOnTopHint), on);
-            QCOMPARE(f.w->onTopColor(), on ? kOnTopGreen : kButtonFace);
+            QCOMPARE(f.w->onTopColor(), on ? kOnTopColour : kButtonFaceColour);
             QVERIFY(f.w->isVisible());
         }
         QCOMPARE(options.topMost, states);
