@@ -15,10 +15,10 @@ const QString kDup = "このファイルは既に登録されています。";
 
 // "name" a file with data, "name/" a folder, "name!" an empty file, "name?"
 // a path that does not exist.
-QString prepare(WindowFixture& f, QString spec) {
-    if (spec.endsWith('?')) return QString::fromStdString(f.dir.file(spec.chopped(1).toStdString()));
-    if (spec.endsWith('!')) return QString::fromStdString(f.make(spec.chopped(1).toStdString(), ""));
-    return QString::fromStdString(f.make(spec.toStdString()));
+QString prepare(WindowFixture& f, QString entry) {
+    if (entry.endsWith('?')) return QString::fromStdString(f.dir.file(entry.chopped(1).toStdString()));
+    if (entry.endsWith('!')) return QString::fromStdString(f.make(entry.chopped(1).toStdString(), ""));
+    return QString::fromStdString(f.make(entry.toStdString()));
 }
 
 }  // namespace

@@ -133,11 +133,11 @@ private slots:
         std::map<std::string, std::string> originals;
         QStringList paths, vanish;
         QString missingPath;
-        for (QString spec : files) {
-            const QChar mark = spec.back();
+        for (QString entry : files) {
+            const QChar mark = entry.back();
             const bool marked = QString("*~-").contains(mark);
-            if (marked) spec.chop(1);
-            const std::string name = spec.toStdString();
+            if (marked) entry.chop(1);
+            const std::string name = entry.toStdString();
             const std::string bytes = contentOf(name, mark == '~' ? (1u << 20) : 3000);
             originals[name] = bytes;
             std::string path = f.make(name, bytes);
@@ -147,7 +147,7 @@ private slots:
                 RecordOptions standard(f.options);
                 EngineContext ctx{quiet, none, standard, defaultTempFolder()};
                 ConvertNormal(ctx, path, kSameFolder, true, false);
-                path = f.dir.file(spec.section('.', 0, 0).toStdString() + "_E.txt");
+                path = f.dir.file(entry.section('.', 0, 0).toStdString() + "_E.txt");
             }
             paths << QString::fromStdString(path);
             if (mark == '-') {
