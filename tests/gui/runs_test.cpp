@@ -56,7 +56,7 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<QString>("dest");     // "" beside the inputs, else a folder ("gone/" is missing)
-        QTest::addColumn<QString>("press");    // during the run: "", "stop", "stop with empty destination", "close"
+        QTest::addColumn<QString>("press");    // during the run: "", "stop", "stop with empty destination", "close", "delete"
         QTest::addColumn<QStringList>("shown"); // "$" stands for the missing file's path
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("left");
@@ -109,6 +109,9 @@ private slots:
             << true << QStringList{"big.bin~", "c.bin"} << QStringList{"Yes", "Yes"} << "" << "close"
             << QStringList{"リストに項目が残っています。終了しますか？", kStop, "中止されました。"}
             << "^ホワリン-中止されました。$" << QStringList{"c.bin"} << QStringList{} << QStringList{"big_E.txt"};
+        QTest::newRow("Delete during a run leaves the work list alone")
+            << true << QStringList{"big.bin~", "c.bin"} << QStringList{} << "" << "delete"
+            << QStringList{"変換終了"} << kTimed << QStringList{} << QStringList{"big_E.txt", "c_E.txt"} << QStringList{};
         QTest::newRow("missing destination folder")
             << true << QStringList{"a.bin"} << QStringList{} << "gone/" << ""
             << QStringList{"指定されたパス名が不正です。コンピュータ、ディレクトリが存在するか確認してください。"}
@@ -172,6 +175,11 @@ private slots:
                               !f.button(convert ? "cmdDec" : "cmdEnc")->isEnabled() &&
                               !f.find<QCheckBox>("chkPDisp")->isEnabled();
                 if (press == "close") return void(f.w->close());
+                if (press == "delete") {
+                    f.list()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+                    for (int i = 0; i < f.list()->count(); ++i) f.list()->item(i)->setSelected(true);
+                    return QTest::keyClick(f.list(), Qt::Key_Delete);
+                }
                 if (press != "stop") f.find<QLineEdit>("txtFileDisp")->setText("");
                 QTest::mouseClick(own, Qt::LeftButton);
             });
