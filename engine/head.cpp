@@ -1,5 +1,6 @@
 #include "head.h"
 
+#include <cstring>
 #include <vector>
 
 #include "bits.h"
@@ -79,9 +80,48 @@ void HeaderScanner::onChar(uint32_t ch) {
     ++fieldChars_;
 }
 
+// Once a field holds more characters than any reader looks at, only the next
+// separator matters. Finding it byte by byte is slow on large plain files, so
+// jump between candidate 81 40 pairs: a candidate is a real IDSP exactly when
+// an even number of lead bytes precedes it back to a character boundary
+// (every lead byte is also a valid trail byte, so such a run pairs up from its
+// start).
+size_t HeaderScanner::skipSaturated(const uint8_t* data, size_t from, size_t size) {
+    auto leadRunBefore = [&](size_t p, size_t boundary) {
+        size_t k = 0;
+        while (p > boundary && cp932::isLeadByte(data[p - 1])) --p, ++k;
+        return k;
+    };
+    size_t boundary = from;
+    while (boundary + 1 < size) {
+        const void* hit = memmem(data + boundary, size - boundary, kIdsp.data(), 2);
+        if (!hit) break;
+        size_t p = static_cast<size_t>(static_cast<const uint8_t*>(hit) - data);
+        if (leadRunBefore(p, boundary) % 2 == 0) return p;  // the slow path takes the IDSP
+        boundary = p + 2;  // 81 was a trail; 40 closes that character
+    }
+    if (boundary >= size) return size;
+    // No separator in this block: end on a boundary or on a pending lead.
+    if (cp932::isLeadByte(data[size - 1]) && leadRunBefore(size, boundary) % 2 == 1) {
+        pendingLead_ = data[size - 1];
+        return size;
+    }
+    return size;
+}
+
+bool HeaderScanner::saturated() const {
+    if (!inHeader_ || lastWasIdsp_) return false;
+    if (field_ == 0) return fieldChars_ >= 6 + HowaHeader::kMaxRun;
+    return skipField_ || h_.extensionDigits.back().size() >= HowaHeader::kMaxRun;
+}
+
 bool HeaderScanner::feed(const uint8_t* data, size_t size) {
     size_t i = 0;
     while (i < size && !done_) {
+        if (pendingLead_ < 0 && saturated()) {
+            i = skipSaturated(data, i, size);
+            if (i >= size) break;
+        }
         uint8_t b = data[i];
         int64_t start = offset_ + static_cast<int64_t>(i);
         if (pendingLead_ >= 0) {

@@ -41,7 +41,9 @@ public:
     HowaHeader finish();
 
 private:
-    void onChar(uint32_t ch);  // 0x20, 0x09, other single bytes, 0x8140, other pairs
+    void onChar(uint32_t ch);
+    bool saturated() const;
+    size_t skipSaturated(const uint8_t* data, size_t from, size_t size);  // 0x20, 0x09, other single bytes, 0x8140, other pairs
     HowaHeader h_;
     int64_t offset_ = 0;        // bytes consumed
     int pendingLead_ = -1;      // a lead byte waiting for its trail

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "app/core/add_files.h"
+#include "support/scripted_surface.h"
+#include "support/temp_dir.h"
+#include "support/vector_list.h"
+
+namespace howa {
+namespace {
+
+TEST(AddFiles, RefusesFoldersAndEmptyFilesAfterAddingTheRest) {
+    test::TempDir dir;
+    ::mkdir(dir.file("docs").c_str(), 0755);
+    ::mkdir(dir.file("more").c_str(), 0755);
+    std::string empty = dir.write("empty.txt", "");
+    std::string plain = dir.write("plain.txt", "x");
+    test::VectorList list;
+    test::ScriptedSurface ui;
+    AddFilesToList({dir.file("docs"), empty, plain, dir.file("more")}, list, ui);
+    EXPECT_EQ(list.paths, std::vector<std::string>{plain});
+    EXPECT_EQ(ui.texts(), (std::vector<std::string>{
+                              "ディレクトリの変換はできません。\r\n\r\nディレクトリ名・・・\r\ndocs\r\nmore\r\n",
+                              "0バイトファイルの変換はできません。\r\n\r\nファイル名・・・\r\nempty.txt\r\n"}));
+    for (const auto& m : ui.messages) EXPECT_EQ(m.icon, MsgIcon::Exclamation);
+}
+
+TEST(AddFiles, DuplicatesInOtherLetterCaseAreWarnedOneByOne) {
+    test::TempDir dir;
+    std::string a = dir.write("Report.doc", "x");
+    std::string b = dir.write("other.doc", "y");
+    test::VectorList list;
+    test::ScriptedSurface ui;
+    AddFilesToList({a, b}, list, ui);
+    std::string upper = dir.path() + "/REPORT.DOC";
+    dir.write("REPORT.DOC", "z");  // exists, so it passes the earlier checks
+    AddFilesToList({upper, b, a}, list, ui);
+    EXPECT_EQ(list.paths, (std::vector<std::string>{a, b}));
+    EXPECT_EQ(list.duplicates, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(ui.texts(), std::vector<std::string>(3, "このファイルは既に登録されています。"));
+    EXPECT_TRUE(samePathText("/x/Ａｂ.txt", "/X/ａＢ.TXT"));
+    EXPECT_FALSE(samePathText("/x/ab.txt", "/x/ab.txt "));
+}
+
+TEST(AddFiles, AnErrorEndsTheProcedureWithItsMessage) {
+    test::TempDir dir;
+    std::string a = dir.write("a.txt", "x");
+    std::string b = dir.write("b.txt", "x");
+    test::VectorList list;
+    test::ScriptedSurface ui;
+    ::mkdir(dir.file("d").c_str(), 0755);
+    AddFilesToList({a, dir.file("d"), dir.file("gone.txt"), b}, list, ui);
+    EXPECT_EQ(list.paths, std::vector<std::string>{a});  // added before the error stays
+    // The folder summary is not shown; the error's message is.
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"ファイル名を確認してください。"});
+}
+
+}  // namespace
+}  // namespace howa

@@ -1,0 +1,151 @@
+// howa-cli as scripts use it: the real binary, no terminal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace howa {
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string cliPath() {
+    const char* dir = std::getenv("HOWA_BIN_DIR");
+    return std::string(dir ? dir : "build/bin") + "/howa-cli";
+}
+
+// Runs howa-cli with stdin from /dev/null; optionally sends SIGINT after a delay.
+Result runCli(const test::TempDir& dir, std::vector<std::string> args, int interruptAfterMs = -1) {
+    std::vector<std::string> all{cliPath()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string outPath = dir.file(".out"), errPath = dir.file(".err");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Result r;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) return r;
+    posix_spawn_file_actions_destroy(&fa);
+    if (interruptAfterMs >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMs));
+        ::kill(pid, SIGINT);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = test::readFile(outPath);
+    r.err = test::readFile(errPath);
+    ::unlink(outPath.c_str());
+    ::unlink(errPath.c_str());
+    return r;
+}
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::string s(n, '\0');
+    for (auto& c : s) c = static_cast<char>(rand_r(&seed) & 0xFF);
+    return s;
+}
+
+TEST(Cli, RoundTripsFilesOfManySizes) {
+    test::TempDir dir, out;
+    std::vector<std::string> names;
+    const size_t sizes[] = {1, 2, 255, 4096, 65537, 1000003, 3 * 1024 * 1024};
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        std::string name = "f" + std::to_string(i) + (i % 2 ? ".dat" : "");
+        dir.write(name, randomBytes(sizes[i], static_cast<unsigned>(i + 1)));
+        names.push_back(dir.file(name));
+    }
+    std::vector<std::string> args{"convert", "--mode", "normal", "--quiet"};
+    args.insert(args.end(), names.begin(), names.end());
+    Result c = runCli(dir, args);
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_NE(c.err.find("変換終了"), std::string::npos);
+
+    std::vector<std::string> restore{"restore", "--quiet", "--dest", out.path()};
+    for (size_t i = 0; i < names.size(); ++i) restore.push_back(dir.file("f" + std::to_string(i) + "_E.txt"));
+    Result r = runCli(dir, restore);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string name = "f" + std::to_string(i) + (i % 2 ? ".dat" : "");
+        EXPECT_TRUE(test::readFile(out.file(name)) == test::readFile(names[i])) << name;
+    }
+}
+
+TEST(Cli, InfoLinesAndExitCodes) {
+    test::TempDir dir;
+    std::string plain = dir.write("p.doc", "plain");
+    ASSERT_EQ(runCli(dir, {"convert", "--mode", "normal", "--quiet", plain}).status, 0);
+    Result info = runCli(dir, {"info", dir.file("p_E.txt"), plain});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(info.out, dir.file("p_E.txt") + "\tckNormal\t5\tdoc\n" + plain + "\tckNotConverted\t-1\t\n");
+
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* shown;
+    } rows[] = {
+        {{"frobnicate"}, 2, "不明なコマンドです"},
+        {{"convert"}, 2, "ファイルを指定してください。"},
+        {{"convert", "--mode", "fast", plain}, 2, "--mode"},
+        {{"restore", "--format", "cab", plain}, 2, "不明なオプション"},
+        {{"convert", dir.file("missing.txt")}, 1, "ファイル名を確認してください。"},
+        {{"restore", plain}, 1, "このファイルはホワリンによって変換されたファイルではありません。"},
+        {{"convert", "--dest", dir.file("nowhere"), plain}, 1, "指定されたパス名が不正です。"},
+        {{"info", dir.file("missing.txt")}, 1, "ファイル名を確認してください。"},
+        // No archiver built in: a hand-chosen format has nothing to pack with.
+        {{"convert", "--format", "cab", "--yes", plain}, 1, "圧縮形式が選択されていません。"},
+    };
+    for (const auto& r : rows) {
+        Result got = runCli(dir, r.args);
+        EXPECT_EQ(got.status, r.status) << r.args[0] << " " << got.err;
+        EXPECT_NE(got.err.find(r.shown), std::string::npos) << got.err;
+    }
+}
+
+TEST(Cli, QuestionsWithoutTerminalAreDeclinedUnlessYes) {
+    test::TempDir dir;
+    std::string plain = dir.write("p.doc", "plain");
+    dir.write("p_E.txt", "older");
+    Result no = runCli(dir, {"convert", "--quiet", plain});
+    EXPECT_EQ(no.status, 1);
+    EXPECT_NE(no.err.find("上書きしますか？"), std::string::npos);
+    EXPECT_EQ(test::readFile(dir.file("p_E.txt")), "older");
+
+    Result yes = runCli(dir, {"convert", "--quiet", "--yes", "--delete", plain});
+    EXPECT_EQ(yes.status, 0) << yes.err;
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p_E.txt"});
+}
+
+TEST(Cli, InterruptStopsWithoutPartialOutput) {
+    test::TempDir dir;
+    std::string big = dir.file("big.bin");
+    {
+        int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_EQ(::ftruncate(fd, 256 << 20), 0);  // zeros: 768 MiB of blank text, about a second
+        ::close(fd);
+    }
+    Result r = runCli(dir, {"convert", "--mode", "normal", "--quiet", big}, 150);
+    EXPECT_EQ(r.status, 130) << r.err;
+    EXPECT_NE(r.err.find("中止されました。"), std::string::npos);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"big.bin"});
+}
+
+}  // namespace
+}  // namespace howa

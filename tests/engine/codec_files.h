@@ -1,0 +1,28 @@
+// Shared helpers of the encoder and decoder tests.
+#pragma once
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "engine/errors.h"
+
+namespace howa::test {
+
+inline std::string randomBytes(size_t n, uint32_t seed) {
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (auto& c : s) c = static_cast<char>(gen() & 0xFF);
+    return s;
+}
+
+inline int32_t errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const HowaError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+}  // namespace howa::test

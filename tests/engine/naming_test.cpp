@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "engine/naming.h"
+#include "blank_text.h"
+#include "support/temp_dir.h"
+
+namespace howa {
+namespace {
+
+TEST(OutputNaming, WindowsTable) {
+    const struct {
+        const char* input;
+        const char* destination;
+        bool conversion;
+        const char* extension;
+        const char* output;
+    } rows[] = {
+        {"C:\\Docs\\report.doc", "same", true, "", "C:\\Docs\\report_E.txt"},
+        {"C:\\Docs\\report.doc", "D:\\Out", true, "", "D:\\Out\\report_E.txt"},
+        {"C:\\Docs\\report.doc", "D:\\Out\\   ", true, "", "D:\\Out\\report_E.txt"},
+        {"C:\\report.doc", "same", true, "", "C:\\report_E.txt"},
+        {"C:\\Docs\\archive.tar.gz", "same", true, "", "C:\\Docs\\archive.tar_E.txt"},
+        {"C:\\Docs\\README", "same", true, "", "C:\\Docs\\README_E.txt"},
+        {"C:\\Docs\\report_E.txt", "same", false, "doc", "C:\\Docs\\report.doc"},
+        {"C:\\Docs\\my_Edit_E.txt", "same", false, "xls", "C:\\Docs\\my_Edit.xls"},
+        {"C:\\Docs\\letter.txt", "same", false, "doc", "C:\\Docs\\letter.doc"},
+        {"C:\\Docs\\report_e.txt", "same", false, "doc", "C:\\Docs\\report_e.doc"},
+        {"C:\\Docs\\README_E.txt", "same", false, "", "C:\\Docs\\README"},
+        {"C:\\Docs\\data_E.txt", "same", false, "lzh", "C:\\Docs\\data.lzh"},
+        {"C:\\Docs\\report.doc", "Same", true, "", "Same\\report_E.txt"},  // only the exact word
+    };
+    for (const auto& r : rows) {
+        OutputName name = outputNameFor(r.input, r.destination, r.conversion, r.extension, PathStyle::Windows);
+        EXPECT_EQ(name.path(), r.output) << r.input << " -> " << r.destination;
+        EXPECT_EQ(name.strFolder.back(), '\\');
+    }
+}
+
+TEST(OutputNaming, RestorationReadsTheStoredExtension) {
+    test::TempDir dir;
+    std::string converted = dir.write("notes_E.txt", test::kAbcTxt);
+    OutputName name = fudtGetOutputName(converted, "same", false);
+    EXPECT_EQ(name.strFolder, dir.folder());
+    EXPECT_EQ(name.strFileName, "notes.txt");
+}
+
+TEST(OutputNaming, OutputExistsOnlyForFiles) {
+    test::TempDir dir;
+    std::string input = dir.write("report.doc", "x");
+    EXPECT_FALSE(fblnOutputExists(input, "same"));
+    std::string out = dir.write("report_E.txt", "old");
+    ::chmod(out.c_str(), 0444);
+    EXPECT_TRUE(fblnOutputExists(input, "same"));  // read-only counts
+    ::mkdir(dir.file("sub").c_str(), 0755);
+    ::mkdir(dir.file("sub/report_E.txt").c_str(), 0755);
+    EXPECT_FALSE(fblnOutputExists(input, dir.file("sub")));  // a folder of that name does not
+}
+
+}  // namespace
+}  // namespace howa

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "engine/paths.h"
+
+namespace howa {
+namespace {
+
+struct PathCase {
+    const char* path;
+    const char* folder;     // fstrRemoveFileSpec
+    const char* name;       // fstrStripPath
+    const char* noExt;      // fstrRemoveExtension
+    const char* extension;  // fstrFindExtension
+};
+
+TEST(PathRoutines, WindowsPaths) {
+    const PathCase rows[] = {
+        {"C:\\Docs\\report.doc", "C:\\Docs", "report.doc", "C:\\Docs\\report", "doc"},
+        {"C:\\report.doc", "C:\\", "report.doc", "C:\\report", "doc"},
+        {"C:\\", "", "C:\\", "C:\\", ""},
+        {"C:\\Docs\\archive.tar.gz", "C:\\Docs", "archive.tar.gz", "C:\\Docs\\archive.tar", "gz"},
+        {"C:\\Docs\\README", "C:\\Docs", "README", "C:\\Docs\\README", ""},
+        {"C:\\My.Docs\\README", "C:\\My.Docs", "README", "C:\\My.Docs\\README", ""},
+        {"C:\\Docs\\file.my doc", "C:\\Docs", "file.my doc", "C:\\Docs\\file.my doc", ""},
+        {"C:\\Docs\\my file.txt", "C:\\Docs", "my file.txt", "C:\\Docs\\my file", "txt"},
+        {"C:\\Docs\\", "C:\\Docs", "Docs\\", "C:\\Docs\\", ""},
+        {"\\\\server\\share\\a.txt", "\\\\server\\share", "a.txt", "\\\\server\\share\\a", "txt"},
+        {"report.doc", "", "report.doc", "report", "doc"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(fstrRemoveFileSpec(r.path, PathStyle::Windows), r.folder) << r.path;
+        EXPECT_EQ(fstrStripPath(r.path, PathStyle::Windows), r.name) << r.path;
+        EXPECT_EQ(fstrRemoveExtension(r.path, PathStyle::Windows), r.noExt) << r.path;
+        EXPECT_EQ(fstrFindExtension(r.path, PathStyle::Windows), r.extension) << r.path;
+    }
+}
+
+TEST(PathRoutines, PosixPaths) {
+    const PathCase rows[] = {
+        {"/home/u/report.doc", "/home/u", "report.doc", "/home/u/report", "doc"},
+        {"/report.doc", "/", "report.doc", "/report", "doc"},
+        {"/", "", "/", "/", ""},
+        {"/home/u/archive.tar.gz", "/home/u", "archive.tar.gz", "/home/u/archive.tar", "gz"},
+        {"/home/u.d/README", "/home/u.d", "README", "/home/u.d/README", ""},
+        // A backslash is an ordinary character in a POSIX name.
+        {"/home/u/a\\b.txt", "/home/u", "a\\b.txt", "/home/u/a\\b", "txt"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(fstrRemoveFileSpec(r.path, PathStyle::Posix), r.folder) << r.path;
+        EXPECT_EQ(fstrStripPath(r.path, PathStyle::Posix), r.name) << r.path;
+        EXPECT_EQ(fstrRemoveExtension(r.path, PathStyle::Posix), r.noExt) << r.path;
+        EXPECT_EQ(fstrFindExtension(r.path, PathStyle::Posix), r.extension) << r.path;
+    }
+}
+
+TEST(PathRoutines, AddBackslashCutsOnlyTrailingSpaces) {
+    const struct {
+        const char* in;
+        PathStyle style;
+        const char* out;
+    } rows[] = {
+        {"D:\\Out", PathStyle::Windows, "D:\\Out\\"},
+        {"D:\\Out\\   ", PathStyle::Windows, "D:\\Out\\"},
+        {"C:\\", PathStyle::Windows, "C:\\"},
+        {"  C:\\My Docs  ", PathStyle::Windows, "  C:\\My Docs\\"},
+        {"/tmp/out", PathStyle::Posix, "/tmp/out/"},
+        {"/", PathStyle::Posix, "/"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(fstrAddBackslash(r.in, r.style), r.out) << r.in;
+}
+
+}  // namespace
+}  // namespace howa
