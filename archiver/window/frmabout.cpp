@@ -33,6 +33,7 @@ FrmAbout::FrmAbout(const DllStateTexts& states, std::function<void()> onUnload, 
     Twips tw(this);
     setFixedSize(tw.x(4845), tw.y(1740));
     QFont f = font();
+    f.setFamilies({"MS UI Gothic", "ＭＳ Ｐゴシック", "IPAPGothic", f.family()});
     f.setPointSize(9);
     setFont(f);
 
@@ -40,7 +41,8 @@ FrmAbout::FrmAbout(const DllStateTexts& states, std::function<void()> onUnload, 
     lstDllVer->setObjectName("lstDllVer");
     lstDllVer->setGeometry(tw.rect(0, 0, 2610, 1320));
     // Fixed pitch, so the dashes line the values up.
-    QFont mono("ＭＳ ゴシック");
+    QFont mono;
+    mono.setFamilies({"ＭＳ ゴシック", "MS Gothic", "IPAGothic", "monospace"});
     mono.setStyleHint(QFont::Monospace);
     mono.setFixedPitch(true);
     mono.setPointSize(9);
@@ -64,7 +66,7 @@ FrmAbout::FrmAbout(const DllStateTexts& states, std::function<void()> onUnload, 
     lblVersion->setObjectName("lblVersion");
     lblVersion->move(tw.x(630), tw.y(525));
     lblVersion->adjustSize();
-    Label1 = new QLabel("ファイルを空白だけのテキストに変えて隠します。", Frame1);
+    Label1 = new QLabel("ファイルを空白だけのテキストに変えます。", Frame1);
     Label1->setObjectName("Label1");
     Label1->setGeometry(tw.rect(105, 840, 2085, 390));
     Label1->setWordWrap(true);

@@ -74,7 +74,9 @@ FrmOptions::~FrmOptions() {
 void FrmOptions::buildControls() {
     Twips tw(this);
     setFixedSize(tw.x(3825), tw.y(3330));
+    // The Japanese UI face of the system, at 9 points.
     QFont f = font();
+    f.setFamilies({"MS UI Gothic", "ＭＳ Ｐゴシック", "IPAPGothic", f.family()});
     f.setPointSize(9);
     setFont(f);
 
@@ -124,6 +126,11 @@ void FrmOptions::buildControls() {
     cmdSelectDir = new QPushButton("...", fraPackDisp);
     cmdSelectDir->setObjectName("cmdSelectDir");
     cmdSelectDir->setGeometry(tw.rect(3020, 720, 255, 270));
+
+    // A caption that needs more room than its place grows to the right.
+    for (QAbstractButton* box : {static_cast<QAbstractButton*>(optNormalDec), static_cast<QAbstractButton*>(optCmpDec),
+                                 static_cast<QAbstractButton*>(chkSelectCmp), static_cast<QAbstractButton*>(chkSelectDisp)})
+        if (box->sizeHint().width() > box->width()) box->resize(box->sizeHint().width(), box->height());
 
     // The pages are drawn above the tab strip's host.
     for (QFrame* page : fraTabSheet) page->raise();
