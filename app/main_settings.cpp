@@ -1,4 +1,5 @@
 // Setting.ini in the main window's life: read at load, written at unload.
+#include "controls/check_state.h"
 #include "frmmain.h"
 #include "settings/settings_file.h"
 #include "top_most.h"
@@ -16,10 +17,7 @@ void FrmMain::useSettingsFile(const std::string& programFolder) {
 void FrmMain::LoadSettings(const std::string& path) {
     const StoredSettings s = readSettingsFile(path);
     // A restored box state runs the box's click reaction.
-    auto restore = [](QCheckBox* box, int32_t state) {
-        box->setTristate(state == Qt::PartiallyChecked);
-        box->setCheckState(static_cast<Qt::CheckState>(state));
-    };
+    auto restore = [](QCheckBox* box, int32_t state) { setBoxValue(box, state); };
     restore(chkOverWrite, s.chkOverWrite);
     restore(chkPDisp, s.chkPDisp);
     chkPDisp_Click();
@@ -40,9 +38,9 @@ void FrmMain::SaveSettings() {
     const std::string path = settingsPathToWrite(mstrProgramFolder);
     if (path.empty()) return;
     StoredSettings s;
-    s.chkOverWrite = chkOverWrite->checkState();
-    s.chkPDisp = chkPDisp->checkState();
-    s.chkPrgShow = chkPrgShow->checkState();
+    s.chkOverWrite = boxValue(chkOverWrite);
+    s.chkPDisp = boxValue(chkPDisp);
+    s.chkPrgShow = boxValue(chkPrgShow);
     s.txtFileDisp = txtFileDisp->text().toStdString();
     s.cmdOnTop = mlngOnTopColor;
     s.gblnOptionFormShow = mOptions->optionFormShow();

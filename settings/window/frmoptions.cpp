@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "controls/browse_folder.h"
+#include "controls/check_state.h"
 #include "settings/dock_rule.h"
 #include "settings/settings_file.h"
 
@@ -153,11 +154,13 @@ void FrmOptions::resetControls() {
     optCmpDec->setText(kCmpAuto);
     Frame1->setEnabled(true);
     chkSelectCmp->setEnabled(true);
+    chkSelectCmp->setTristate(false);
     chkSelectCmp->setCheckState(Qt::Unchecked);
     Frame2->setEnabled(false);
     cmbKindCmp->setEnabled(false);
     cmbKindCmp->clear();
     fraPackDisp->setTitle(kPackSame);
+    chkSelectDisp->setTristate(false);
     chkSelectDisp->setCheckState(Qt::Unchecked);
     txtPackFileDisp->clear();
     txtPackFileDisp->setEnabled(false);
@@ -193,7 +196,7 @@ void FrmOptions::Form_Load() {
     // change would (a deselected option button runs nothing).
     const int16_t selectCmp = mRecord.pintChkSelectCmp;
     if (selectCmp != 0) {
-        chkSelectCmp->setCheckState(static_cast<Qt::CheckState>(selectCmp));
+        setBoxValue(chkSelectCmp, selectCmp);
         chkSelectCmp_Click();
     }
     if (mRecord.pblnOptCmpDec) {
@@ -208,7 +211,7 @@ void FrmOptions::Form_Load() {
     }
     const int16_t selectDisp = mRecord.pintChkSelectDisp;
     if (selectDisp != 0) {
-        chkSelectDisp->setCheckState(static_cast<Qt::CheckState>(selectDisp));
+        setBoxValue(chkSelectDisp, selectDisp);
         chkSelectDisp_Click();
     }
     txtPackFileDisp->setText(q(mRecord.pstrTxtPackFileDisp));
@@ -352,7 +355,7 @@ void FrmOptions::chkSelectCmp_Click() {
         cmbKindCmp->setEnabled(ticked);
         optCmpDec->setText(ticked ? kCmpByHand : kCmpAuto);
     }
-    mRecord.pintChkSelectCmp = static_cast<int16_t>(chkSelectCmp->checkState());
+    mRecord.pintChkSelectCmp = boxValue(chkSelectCmp);
 }
 
 // R2
@@ -382,7 +385,7 @@ void FrmOptions::chkSelectDisp_Click() {
         txtPackFileDisp->setEnabled(ticked);
         fraPackDisp->setTitle(ticked ? kPackChosen : kPackSame);
     }
-    mRecord.pintChkSelectDisp = static_cast<int16_t>(chkSelectDisp->checkState());
+    mRecord.pintChkSelectDisp = boxValue(chkSelectDisp);
 }
 
 void FrmOptions::cmbKindCmp_Click() {
