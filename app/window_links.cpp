@@ -20,7 +20,7 @@ WindowLinks::~WindowLinks() {
     mMain.setOptionsWindow(nullptr);
     mMain.setVersionWindow(nullptr);
     mMain.setMeltCommand({});
-    mOptions->unload();
+    mOptions->unload(true);
 }
 
 void WindowLinks::SetTopMost(QWidget* window, bool onTop) { howa::SetTopMost(window, onTop); }

@@ -24,7 +24,8 @@ public:
     void showDocked() override { mOptions->showDocked(); }
     void showForCompressKind() override { mOptions->showForCompressKind(); }
     void setTopMost(bool onTop) override { mOptions->setTopMost(onTop); }
-    void unload() override { mOptions->unload(); }
+    // Only the main window's unload calls this: it leaves the band itself.
+    void unload() override { mOptions->unload(true); }
     bool optionFormShow() const override { return mOptions->gblnOptionFormShow(); }
 
     // VersionWindowPort: frmAbout, modal; its close puts the windows back on top.

@@ -1,6 +1,8 @@
 // Takes the pictures of the options window's two pages and of the version
 // window, as a user sees them next to the main window:
 //   howa-window-shots OUT-FOLDER
+//   howa-window-shots --start PROGRAM-FOLDER OUT.png   the start with that
+//       folder's Setting.ini, then a move of the main window: the whole screen
 // The archivers are those of the program's own build (all but UnGCA32).
 #include <QApplication>
 #include <QCheckBox>
@@ -47,6 +49,20 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: howa-window-shots OUT-FOLDER\n");
         return 2;
+    }
+    if (QString(argv[1]) == "--start" && argc >= 4) {
+        howa::MessageService messages;
+        howa::OptionsRecord options;
+        howa::FrmMain window(messages, options);
+        howa::WindowLinks links(window, options, howa::dllStates());
+        window.useSettingsFile(argv[2]);
+        window.show();
+        settle(800);
+        window.move(window.pos() + QPoint(120, 60));
+        settle(800);
+        QPixmap shot = window.screen()->grabWindow(0);
+        window.close();
+        return shot.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
 

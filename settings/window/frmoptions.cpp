@@ -69,7 +69,7 @@ FrmOptions::FrmOptions(OptionsRecord& record, std::array<std::string, 3> kindTex
 
 FrmOptions::~FrmOptions() {
     // The main window may already be gone at the program's end.
-    if (mblnLoaded) Form_Unload();
+    if (mblnLoaded) Form_Unload(true);
 }
 
 void FrmOptions::buildControls() {
@@ -228,10 +228,11 @@ void FrmOptions::Form_Load() {
     dock();
 }
 
-void FrmOptions::Form_Unload() {
+void FrmOptions::Form_Unload(bool mainGoing) {
     if (mainOnTopMode()) {
-        mHost.SetTopMost(this, false);
-        if (QWidget* main = mHost.mainWindow()) mHost.SetTopMost(main, true);
+        // Going away: out of the band without being shown again.
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        if (QWidget* main = mHost.mainWindow(); main && !mainGoing) mHost.SetTopMost(main, true);
     }
     if (mblnOptionFormShow) removeMoveHook();
     mblnOptionFormShow = false;
@@ -284,9 +285,9 @@ void FrmOptions::setTopMost(bool onTop) {
     if (mblnLoaded) mHost.SetTopMost(this, onTop);
 }
 
-void FrmOptions::unload() {
+void FrmOptions::unload(bool mainGoing) {
     if (!mblnLoaded) return;
-    Form_Unload();
+    Form_Unload(mainGoing);
     hide();
 }
 

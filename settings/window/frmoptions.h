@@ -37,8 +37,9 @@ public:
     void showWindow();
     // The always-on-top state of the main window, whether or not this is open.
     void setTopMost(bool onTop);
-    // Unloads when loaded (the user's close or the program's end).
-    void unload();
+    // Unloads when loaded. When the main window is going away itself, it is
+    // not put back into the topmost band.
+    void unload(bool mainGoing = false);
 
     bool loaded() const { return mblnLoaded; }
     // Open through the main window, following its moves.
@@ -59,7 +60,7 @@ private:
     void buildControls();
     void resetControls();
     void Form_Load();
-    void Form_Unload();
+    void Form_Unload(bool mainGoing = false);
     void installMoveHook();
     void removeMoveHook();
     void showPages();
