@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabBar>
@@ -93,7 +92,7 @@ int main(int argc, char** argv) {
     bool ok = shoot(&opt, out + "/options-1.png");
     opt.tabStrip()->tabBar()->setCurrentIndex(1);
     opt.findChild<QCheckBox*>("chkSelectDisp")->click();
-    opt.findChild<QLineEdit*>("txtPackFileDisp")->setText(QDir::homePath() + "/解凍");
+    opt.findChild<QLineEdit*>("txtPackFileDisp")->setText("/home/howa/解凍");
     ok &= shoot(&opt, out + "/options-2.png");
 
     QTimer::singleShot(600, [&] {
