@@ -264,6 +264,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 void FrmMain::unload() {
     if (mblnUnloaded) return;
     mblnUnloaded = true;
+    SaveSettings();
     releaseProgressBar();
     // Settings are written here once the settings file exists.
     SetTopMost(this, false, false);

@@ -65,6 +65,12 @@ public:
     void setVersionWindow(VersionWindowPort* port) { mVersion = port ? port : &mNoVersion; }
     void setMeltCommand(std::function<void(FrmMain&)> command) { mMeltCommand = std::move(command); }
     void setArchivers(ArchiverPort* port) { mArchivers = port; }
+    ArchiverPort* archivers() const { return mArchivers; }
+
+    // Setting.ini: read now from beside the program (or the user's
+    // configuration folder) and written at unload. Without this call the
+    // window keeps its first-run values and writes nothing.
+    void useSettingsFile(const std::string& programFolder);
 
     FileListBox* fileList() const { return lstFile; }
     QMenu* popupMenu() const { return mnuPopUp; }
@@ -79,6 +85,8 @@ private:
     void pressRun(bool convert);
     RunRequest currentRequest() const;
     void unload();
+    void LoadSettings(const std::string& path);
+    void SaveSettings();
 
     void cmdOnTop_Click();
     void cmdSHWFolder_Click();
@@ -121,6 +129,8 @@ private:
     bool gblnOptionFormShow = false;
     int mlngOnTopColor = kButtonFaceColour;
     std::string mstrContactAddress;
+    std::string mstrProgramFolder;
+    bool mblnUseSettings = false;
 };
 
 }  // namespace howa

@@ -4,6 +4,7 @@
 #include "frmmain.h"
 #include "message_service.h"
 #include "single_instance.h"
+#include "window_links.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
 
     howa::OptionsRecord options;
     howa::FrmMain window(messages, options);
+    howa::WindowLinks links(window, options, howa::dllStates());
+    window.useSettingsFile(QCoreApplication::applicationDirPath().toStdString());
     window.show();
     return app.exec();
 }

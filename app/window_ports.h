@@ -16,6 +16,9 @@ public:
     virtual void setTopMost(bool /*onTop*/) {}
     // Closed when the main window ends.
     virtual void unload() {}
+    // Open through the main window (Settings menu or start-up) and following
+    // it: what Setting.ini keeps as fOptionFormShow.
+    virtual bool optionFormShow() const { return false; }
 };
 
 class VersionWindowPort {
