@@ -25,7 +25,7 @@ void FrmMain::LoadSettings(const std::string& path) {
     chkPrgShow_Click();
     txtFileDisp->setText(QString::fromStdString(s.txtFileDisp));
     setOnTopColor(s.cmdOnTop);
-    SetTopMost(this, s.cmdOnTop == kOnTopGreen);
+    SetTopMost(this, s.cmdOnTop == kOnTopColour);
     mOptionsRecord = s.options;
     // Open at the last exit: open again, docked and following.
     if (s.gblnOptionFormShow) mOptions->showDocked();

@@ -1,3 +1,4 @@
+#include "settings/settings_file.h"
 #include "window_links.h"
 
 #include "app/core/melt_file.h"
@@ -29,7 +30,7 @@ void WindowLinks::showModal() {
     FrmAbout about(mStates, [this] {
         // Still in the always-on-top mode: the main window, then the options
         // window, go back into the topmost band.
-        if (mMain.onTopColor() != kButtonFace) {
+        if (mMain.onTopColor() != kButtonFaceColour) {
             howa::SetTopMost(&mMain, true);
             mOptions->setTopMost(true);
         }

@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QWindowStateChangeEvent>
 
+#include "settings/settings_file.h"
 #include "app/core/show_err_msg.h"
 #include "controls/browse_folder.h"
 #include "controls/tab_strip.h"
@@ -373,7 +374,7 @@ void OptionsTest::errorReporterFocusesList() {
 void OptionsTest::topmostFollowsMain() {
     LinkedWindow lw;  // first run: the main window is green, on top
     lw.w->show();
-    QCOMPARE(lw.w->onTopColor(), kOnTopGreen);
+    QCOMPARE(lw.w->onTopColor(), kOnTopColour);
     lw.links->showDocked();
     QVERIFY(lw.opt().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     lw.m<QPushButton>("cmdOnTop")->click();  // off: both leave the band

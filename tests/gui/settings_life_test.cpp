@@ -3,6 +3,7 @@
 // file goes when the program's folder cannot take it.
 #include <QFrame>
 
+#include "settings/settings_file.h"
 #include "engine/cp932.h"
 #include "linked_window.h"
 
@@ -50,7 +51,7 @@ void SettingsLifeTest::firstRunThenFile() {
     {
         LinkedWindow lw;
         lw.start(prog.path());
-        QCOMPARE(lw.w->onTopColor(), kOnTopGreen);
+        QCOMPARE(lw.w->onTopColor(), kOnTopColour);
         QVERIFY(lw.w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(lw.m<QLineEdit>("txtFileDisp")->text().toStdString(), home.dir.path());
         for (const char* box : {"chkOverWrite", "chkPDisp", "chkPrgShow"})
@@ -101,7 +102,7 @@ void SettingsLifeTest::roundTripOfAllKeys() {
     QVERIFY(!lw.m<QFrame>("picPrgSep")->isVisible());
     QVERIFY(!lw.w->progressShown());
     QCOMPARE(lw.m<QLineEdit>("txtFileDisp")->text(), QString("/data/出力"));
-    QCOMPARE(lw.w->onTopColor(), kButtonFace);
+    QCOMPARE(lw.w->onTopColor(), kButtonFaceColour);
     QVERIFY(!lw.w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // Open at the last exit: open again, docked and following.
     QVERIFY(lw.opt().isVisible());
@@ -145,7 +146,7 @@ void SettingsLifeTest::fileAsWindowsWritesIt() {
         QCOMPARE(lw.m<QCheckBox>("chkPDisp")->checkState(), Qt::Checked);
         QCOMPARE(lw.m<QCheckBox>("chkOverWrite")->checkState(), Qt::Unchecked);  // empty: the default
         QCOMPARE(lw.m<QLineEdit>("txtFileDisp")->text(), QString("C:\\書類"));
-        QCOMPARE(lw.w->onTopColor(), kButtonFace);
+        QCOMPARE(lw.w->onTopColor(), kButtonFaceColour);
         QVERIFY(lw.links->optionFormShow());
         QVERIFY(lw.record.pblnOptCmpDec && !lw.record.pblnOptNormalDec);
         // The stored choice names CAB32, which the probe now finds present.
