@@ -144,7 +144,7 @@ void FrmMain::buildControls() {
 void FrmMain::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName("menuBar");
-    auto item = [this](QMenu* menu, const char* name, const char* caption) {
+    auto item = [](QMenu* menu, const char* name, const char* caption) {
         QAction* a = menu->addAction(QString::fromUtf8(caption));
         a->setObjectName(name);
         return a;
