@@ -25,6 +25,8 @@ public:
     // Called at every event pump with the number of pumps so far (to press
     // the stop button at a chosen moment).
     std::function<void(ScriptedSurface&, int)> onPump;
+    // Called at every caption change (to act between the phases of a run).
+    std::function<void(const std::string&)> onCaption;
 
     std::vector<ShownMessage> messages;
     std::vector<std::string> captions;
@@ -41,12 +43,22 @@ public:
         answers.pop_front();
         return a;
     }
-    void setCaption(const std::string& caption) override { captions.push_back(caption); }
+    void setCaption(const std::string& caption) override {
+        captions.push_back(caption);
+        if (onCaption) onCaption(caption);
+    }
     void pumpEvents() override {
         ++pumps;
         if (onPump) onPump(*this, pumps);
     }
     void afterErrorMessage(int32_t number) override { followUps.push_back(number); }
+    // The archiver's own dialog: "open ARCHIVE", "NAME PERCENT", "close".
+    std::vector<std::string> dialog;
+    void archiverDialogOpen(const std::string& archive) override { dialog.push_back("open " + archive); }
+    void archiverDialogEntry(const std::string& name, int percent) override {
+        dialog.push_back(name + " " + std::to_string(percent));
+    }
+    void archiverDialogClose() override { dialog.push_back("close"); }
 
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
