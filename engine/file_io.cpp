@@ -114,6 +114,7 @@ void AtomicOutput::reserveFor(size_t n) {
     const uint64_t end = written_ + n;
     if (noReserve_ || end < kFrom || end <= reserved_) return;
     const uint64_t start = std::max(reserved_, written_);
+    claimed_ = true;  // even a failed claim may have taken some blocks
     if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(start), static_cast<off_t>(kStep)) == 0)
         reserved_ = start + kStep;
     else
@@ -144,7 +145,7 @@ void AtomicOutput::commit() {
     if (fd_ < 0) return;
     int fd = fd_;
     fd_ = -1;
-    if (reserved_ > written_)
+    if (claimed_)
         (void)::ftruncate(fd, static_cast<off_t>(written_));  // frees the claimed space past the end
     if (::close(fd) != 0) {
         int e = errno;

@@ -55,6 +55,7 @@ private:
     uint64_t written_ = 0;
     uint64_t reserved_ = 0;  // disk space claimed ahead of the writes
     bool noReserve_ = false;
+    bool claimed_ = false;
 };
 
 enum class Lookup { Missing, File, Folder, Other };
