@@ -17,8 +17,9 @@ namespace {
 
 // Where a block may end so that the next starts a record: right after an
 // IDSP that follows a byte which is no lead byte (such a byte always ends a
-// character), looked for in the block's last 64 KiB; 0 when there is none. At
-// the start of a block only a block that begins on a character may end there.
+// character), looked for in the block's last 64 KiB; 0 when there is none. An
+// IDSP at the very start counts only when the block starts on a character,
+// that is when it does not carry on the state of the block before.
 size_t blockCut(const uint8_t* b, size_t n, bool chained) {
     constexpr size_t kSearch = 64 * 1024;
     const size_t lowest = n > kSearch ? n - kSearch : 0;
