@@ -1,6 +1,5 @@
 #include "melt_file.h"
 
-#include <new>
 
 #include "engine/errors.h"
 #include "engine/file_io.h"
@@ -30,15 +29,10 @@ void mnuMeltFile_Click(UserSurface& ui, FileList& list, int current, ArchiverPor
         list.RemoveListItem(current);
         ui.message("解凍終了", MsgButtons::Ok, MsgIcon::Information);
         return;
-    } catch (const HowaError& e) {
-        number = e.number();
-        description = e.description();
-    } catch (const std::bad_alloc&) {
-        number = 7;
-        description = "メモリが不足しています。";
-    } catch (const std::exception& e) {
-        number = 51;
-        description = e.what();
+    } catch (...) {
+        CaughtError e = currentError();
+        number = e.number;
+        description = e.description;
     }
     // The archive leaves the list whether or not it could be extracted.
     if (current < list.count()) list.RemoveListItem(current);
