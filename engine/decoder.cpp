@@ -1,6 +1,7 @@
 #include "decoder.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "blank_codec.h"
@@ -58,18 +59,20 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
     // order, on this thread. A block with no cut in its last part (no IDSP
     // after a byte that ends a character) leaves its state to the next one,
     // which this thread then decodes in turn.
+    // Buffers are left uninitialised: a block's output fills only about a
+    // fifth of its bound, and untouched pages cost no memory.
     struct Slot {
-        std::vector<uint8_t> in = std::vector<uint8_t>(kIoBlock);
-        std::vector<uint8_t> out = std::vector<uint8_t>(blankDecodeBound(kIoBlock));
+        std::unique_ptr<uint8_t[]> in = std::make_unique_for_overwrite<uint8_t[]>(kDecodeBlock);
+        std::unique_ptr<uint8_t[]> out = std::make_unique_for_overwrite<uint8_t[]>(blankDecodeBound(kDecodeBlock));
         size_t n = 0, m = 0;
         bool chained = false;
         BlankDecodeState state;
     };
-    const size_t workers = BlockPipeline::workersFor(in.size() - header.bodyOffset, kIoBlock, 3);
+    const size_t workers = BlockPipeline::workersFor(in.size() - header.bodyOffset, kDecodeBlock, 3);
     std::vector<Slot> slots(workers + 2);
     BlockPipeline pipeline(workers, [&slots](size_t k) {
         Slot& s = slots[k];
-        s.m = blankDecode(s.state, s.in.data(), s.n, s.out.data());
+        s.m = blankDecode(s.state, s.in.get(), s.n, s.out.get());
     });
 
     ProgressTracker progress(ui, showProgress);
@@ -82,8 +85,8 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
         while (!eof && filled - taken < slots.size()) {
             const size_t k = filled % slots.size();
             Slot& s = slots[k];
-            std::copy(carry.begin(), carry.end(), s.in.begin());
-            size_t got = in.read(s.in.data() + carry.size(), s.in.size() - carry.size());
+            std::copy(carry.begin(), carry.end(), s.in.get());
+            size_t got = in.read(s.in.get() + carry.size(), kDecodeBlock - carry.size());
             s.n = carry.size() + got;
             carry.clear();
             eof = got == 0;
@@ -92,9 +95,8 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
             s.state = BlankDecodeState{};
             nextChained = true;
             if (!eof) {
-                if (size_t cut = blockCut(s.in.data(), s.n, s.chained)) {
-                    carry.assign(s.in.begin() + static_cast<std::ptrdiff_t>(cut),
-                                 s.in.begin() + static_cast<std::ptrdiff_t>(s.n));
+                if (size_t cut = blockCut(s.in.get(), s.n, s.chained)) {
+                    carry.assign(s.in.get() + cut, s.in.get() + s.n);
                     s.n = cut;
                     nextChained = false;
                 }
@@ -107,7 +109,7 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
         if (s.chained) {
             s.state = last;
             s.state.records = 0;
-            s.m = blankDecode(s.state, s.in.data(), s.n, s.out.data());
+            s.m = blankDecode(s.state, s.in.get(), s.n, s.out.get());
         } else {
             pipeline.wait(static_cast<size_t>(&s - slots.data()));
         }
@@ -115,7 +117,7 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
         last = s.state;
         if (s.state.damaged) damaged(convertedPath, "バイトにならないレコードがあります。");
         if (records > total) damaged(convertedPath, "レコードがヘッダーのサイズより多くあります。");
-        out.write(s.out.data(), s.m);
+        out.write(s.out.get(), s.m);
         if (records > 0) progress.update(static_cast<int64_t>((records - 1) * 100 / total));
         if (confirmStop(ui)) return;
         ui.pumpEvents();

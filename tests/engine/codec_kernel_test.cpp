@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Kernels, KernelTest,
                              }
                          });
 
-// The whole decoder on bodies of many 1 MiB blocks, which it cuts after
+// The whole decoder on bodies of many blocks, which it cuts after
 // IDSPs and decodes on worker threads: the bytes of one scalar pass, and a
 // damaged record refused wherever it sits relative to the block ends.
 class DecoderBlocks : public ::testing::Test {
@@ -256,10 +256,10 @@ Bytes cp932Body(uint32_t seed, size_t size, size_t uncutFrom, size_t uncutTo) {
     std::mt19937& rng = m.rng();
     bool trapSet = false;
     while (body.size() < size) {
-        if (!trapSet && body.size() + 21 >= kIoBlock - 10) {
+        if (!trapSet && body.size() + 21 >= kDecodeBlock - 10) {
             // The first block ends on 88 81 40, where 81 40 is no IDSP.
-            while (body.size() < kIoBlock - 10) body.insert(body.end(), {'\t', 0x81, 0x40});
-            body.insert(body.end(), kIoBlock - 3 - body.size(), ' ');
+            while (body.size() < kDecodeBlock - 10) body.insert(body.end(), {'\t', 0x81, 0x40});
+            body.insert(body.end(), kDecodeBlock - 3 - body.size(), ' ');
             body.insert(body.end(), {0x88, 0x81, 0x40, 0x81, 0x40});
             trapSet = true;
             continue;
@@ -291,8 +291,8 @@ TEST_F(DecoderBlocks, EqualsOneScalarPass) {
         Bytes body;
     } rows[] = {
         {"random data", encode(randomBytes(rng, 1200 * 1024))},
-        {"CP932 characters across block ends", cp932Body(1, 6 * kIoBlock, 0, 0)},
-        {"a block with no place to cut", cp932Body(2, 6 * kIoBlock, kIoBlock / 2, 3 * kIoBlock)},
+        {"CP932 characters across block ends", cp932Body(1, 6 * kDecodeBlock, 0, 0)},
+        {"a block with no place to cut", cp932Body(2, 6 * kDecodeBlock, kDecodeBlock / 2, 3 * kDecodeBlock)},
     };
     for (const auto& r : rows) {
         Result expected = scalar(r.body);
@@ -308,7 +308,7 @@ TEST_F(DecoderBlocks, DamageAnywhereIsRefusedAndWritesNothing) {
     const Bytes data = randomBytes(rng, 600 * 1024);
     const Bytes body = encode(data);
     const std::string bad = std::string(9, '\t') + "\x81\x40";
-    for (size_t near : {kIoBlock - 4, kIoBlock, kIoBlock + 3, 2 * kIoBlock + 1, body.size() - 12}) {
+    for (size_t near : {kDecodeBlock - 4, kDecodeBlock, kDecodeBlock + 3, 2 * kDecodeBlock + 1, body.size() - 12}) {
         // Replace the record that starts nearest after the offset.
         size_t at = near;
         while (at > 0 && !(body[at - 2] == 0x81 && body[at - 1] == 0x40)) ++at;
