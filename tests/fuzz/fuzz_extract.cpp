@@ -24,16 +24,23 @@ const fs::path& scratch() {
     return root;
 }
 
+// Every link's target, read as text from where the link stands, stays below
+// the folder (a link that only loops onto itself resolves nowhere at all).
 void checkInside(const fs::path& dest) {
-    const fs::path base = fs::weakly_canonical(dest);
-    for (const auto& e : fs::recursive_directory_iterator(dest, fs::directory_options::none)) {
-        if (e.is_symlink()) {
-            fs::path target = fs::read_symlink(e.path());
-            fs::path resolved = fs::weakly_canonical(e.path().parent_path() / target);
-            auto rel = resolved.lexically_relative(base);
+    std::error_code ec;
+    const fs::path base = fs::canonical(dest, ec);
+    if (ec) std::abort();
+    for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::directory_entry& e = *it;
+        if (e.is_symlink(ec)) {
+            fs::path target = fs::read_symlink(e.path(), ec);
+            fs::path lexical = (e.path().parent_path() / target).lexically_normal();
+            auto rel = lexical.lexically_relative(base);
             if (target.is_absolute() || rel.empty() || *rel.begin() == "..") std::abort();
+            continue;
         }
-        if (!e.is_symlink() && !e.is_regular_file() && !e.is_directory()) std::abort();  // devices, fifos
+        if (!e.is_regular_file(ec) && !e.is_directory(ec)) std::abort();  // devices, fifos
     }
 }
 
