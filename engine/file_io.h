@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace howa {
@@ -24,7 +25,7 @@ public:
 
 private:
     std::string path_;
-    int fd_ = -1;
+    intptr_t fd_ = -1;  // file descriptor; a HANDLE on Windows
     int64_t size_ = 0;
 };
 
@@ -46,7 +47,7 @@ public:
 private:
     std::string path_;
     std::string tempPath_;
-    int fd_ = -1;
+    intptr_t fd_ = -1;  // file descriptor; a HANDLE on Windows
 };
 
 enum class Lookup { Missing, File, Folder, Other };
@@ -57,6 +58,20 @@ bool isPlainFile(const std::string& path);
 // Size in bytes; raises the file error when it cannot be read.
 int64_t fileSize(const std::string& path);
 void deleteFile(const std::string& path);  // raises 53, 75 ...
+
+// The value of an environment variable as UTF-8; "" when unset.
+std::string environmentText(const char* name);
+
+// The program's paths are UTF-8 text; these cross into and out of
+// std::filesystem without the narrow-string conversion, which on Windows
+// would go through the ANSI code page.
+inline std::filesystem::path fsPath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string utf8Path(const std::filesystem::path& path) {
+    std::u8string s = path.u8string();
+    return std::string(s.begin(), s.end());
+}
 
 // Block size the engine streams with.
 inline constexpr size_t kIoBlock = 1 << 20;
