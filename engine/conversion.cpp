@@ -50,6 +50,7 @@ std::string archiveExtension(int32_t code) {
 
 std::string checkedStoredExtension(const std::string& convertedPath) {
     HowaHeader header = readHowaHeader(convertedPath);
+    if (!header.found) raise(errDamagedFile, convertedPath + ": ヘッダーがありません。");
     std::string ext;
     bool readable = false;
     try {

@@ -25,6 +25,8 @@ public:
     // Called at every event pump with the number of pumps so far (to press
     // the stop button at a chosen moment).
     std::function<void(ScriptedSurface&, int)> onPump;
+    // Called at every caption change (to act between the phases of a run).
+    std::function<void(const std::string&)> onCaption;
 
     std::vector<ShownMessage> messages;
     std::vector<std::string> captions;
@@ -41,7 +43,10 @@ public:
         answers.pop_front();
         return a;
     }
-    void setCaption(const std::string& caption) override { captions.push_back(caption); }
+    void setCaption(const std::string& caption) override {
+        captions.push_back(caption);
+        if (onCaption) onCaption(caption);
+    }
     void pumpEvents() override {
         ++pumps;
         if (onPump) onPump(*this, pumps);

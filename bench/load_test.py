@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Load run: 2,000 files of mixed sizes (0 bytes to 64 MiB, over 2 GiB in all)
+converted and restored through howa-cli in one batch each.
+
+Prints the peak resident memory seen around the 200th and the 2,000th file,
+the most file descriptors open at once, and checks every file byte-exact.
+Run by hand: bench/load_test.py [build/bin/howa-cli] [work folder]
+"""
+import hashlib, os, random, shutil, subprocess, sys, time
+
+cli = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin/howa-cli")
+work = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "/tmp/howa-load")
+COUNT = 2000
+rng = random.Random(2026)
+
+def sizes():
+    out = []
+    for i in range(COUNT):
+        r = rng.random()
+        if i % 250 == 0: out.append(0)                      # refused with a message, then skipped
+        elif r < 0.02: out.append(rng.randint(32, 64) << 20)  # a few big ones
+        elif r < 0.30: out.append(rng.randint(1, 4) << 20)
+        else: out.append(rng.randint(1, 200_000))
+    while sum(out) <= (2 << 30):
+        out[rng.randrange(COUNT)] = 64 << 20
+    return out
+
+def make_files(folder, sz):
+    os.makedirs(folder, exist_ok=True)
+    digests = {}
+    chunk = os.urandom(1 << 20)
+    for i, n in enumerate(sz):
+        path = os.path.join(folder, f"f{i:04d}.bin")
+        h = hashlib.sha256()
+        with open(path, "wb") as f:
+            left = n
+            while left:
+                piece = chunk[: min(left, len(chunk))]
+                piece = bytes([i & 0xFF]) + piece[1:] if piece else piece
+                f.write(piece); h.update(piece); left -= len(piece)
+        digests[path] = h.hexdigest()
+    return digests
+
+def watch(args, folder, suffix):
+    """Runs howa-cli; samples its RSS and open descriptors against the number of outputs done."""
+    p = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    samples, max_fds = [], 0
+    while p.poll() is None:
+        try:
+            with open(f"/proc/{p.pid}/status") as f:
+                rss = next(int(l.split()[1]) for l in f if l.startswith("VmRSS"))
+            fds = len(os.listdir(f"/proc/{p.pid}/fd"))
+            done = sum(1 for n in os.listdir(folder) if n.endswith(suffix))
+            samples.append((done, rss)); max_fds = max(max_fds, fds)
+        except (FileNotFoundError, StopIteration, ProcessLookupError):
+            pass
+        time.sleep(0.02)
+    err = p.stderr.read().decode(errors="replace")
+    return p.returncode, samples, max_fds, err
+
+def peak_between(samples, lo, hi):
+    vals = [rss for done, rss in samples if lo <= done <= hi]
+    return max(vals) if vals else 0
+
+def main():
+    shutil.rmtree(work, ignore_errors=True)
+    src, out = os.path.join(work, "src"), os.path.join(work, "out")
+    os.makedirs(out)
+    sz = sizes()
+    print(f"{COUNT} files, {sum(sz) / 2**30:.2f} GiB, largest {max(sz) >> 20} MiB")
+    digests = make_files(src, sz)
+    files = sorted(digests)
+
+    t = time.time()
+    rc, s, fds, err = watch([cli, "convert", "--mode", "normal", "--yes", "--quiet", "--dest", out] + files, out, "_E.txt")
+    print(f"convert: exit {rc}, {time.time() - t:.1f} s, peak RSS around file 200: {peak_between(s, 150, 250)} KiB,"
+          f" around file 2000: {peak_between(s, 1900, 2000)} KiB, most descriptors open: {fds}")
+    converted = sorted(os.path.join(out, n) for n in os.listdir(out) if n.endswith("_E.txt"))
+    back = os.path.join(work, "back"); os.makedirs(back)
+    t = time.time()
+    rc2, s2, fds2, err2 = watch([cli, "restore", "--yes", "--quiet", "--dest", back] + converted, back, ".bin")
+    print(f"restore: exit {rc2}, {time.time() - t:.1f} s, peak RSS around file 200: {peak_between(s2, 150, 250)} KiB,"
+          f" around file 2000: {peak_between(s2, 1900, 2000)} KiB, most descriptors open: {fds2}")
+    bad = 0
+    for path, d in digests.items():
+        if os.path.getsize(path) == 0: continue
+        r = os.path.join(back, os.path.basename(path))
+        if not os.path.exists(r) or hashlib.sha256(open(r, "rb").read()).hexdigest() != d: bad += 1
+    print(f"byte-exact: {len(digests) - bad - sz.count(0)} of {len(digests) - sz.count(0)} (0-byte files are refused by design)")
+    shutil.rmtree(work, ignore_errors=True)
+    return 0 if bad == 0 else 1
+
+if __name__ == "__main__":
+    sys.exit(main())
