@@ -30,16 +30,23 @@ std::string utf8Of(const wchar_t* text) {
 
 void installInterruptHandler() { SetConsoleCtrlHandler(onControl, TRUE); }
 
-bool stderrIsTerminal() {
-    if (!_isatty(_fileno(stderr))) return false;
-    // The bar redraws with VT sequences; a console without them gets none.
-    HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD mode = 0;
-    if (!GetConsoleMode(h, &mode)) return false;
-    return SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+// _isatty is also true for NUL and other character devices; only a console
+// has a console mode.
+static bool isConsole(DWORD which, DWORD* mode) {
+    return _isatty(_fileno(which == STD_INPUT_HANDLE ? stdin : stderr)) && GetConsoleMode(GetStdHandle(which), mode);
 }
 
-bool stdinIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+bool stderrIsTerminal() {
+    DWORD mode = 0;
+    if (!isConsole(STD_ERROR_HANDLE, &mode)) return false;
+    // The bar redraws with VT sequences; a console without them gets none.
+    return SetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+bool stdinIsTerminal() {
+    DWORD mode = 0;
+    return isConsole(STD_INPUT_HANDLE, &mode);
+}
 
 void prepareConsole() {
     SetConsoleOutputCP(CP_UTF8);
