@@ -18,3 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One self-contained .exe: no libstdc++, libgcc or winpthread DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+
+# GCC keeps the Windows stack 16-byte aligned but may spill AVX values with
+# aligned 32-byte moves (GCC bug 54412); the assembler turns them into
+# unaligned ones, so AVX2 code paths cannot fault on a misaligned stack.
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
