@@ -144,6 +144,8 @@ Lookup lookupPath(const std::string& path) {
 
 bool isPlainFile(const std::string& path) { return lookupPath(path) == Lookup::File; }
 
+bool isWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
 int64_t fileSize(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) raiseFileError(errno, FileOp::Read, path);

@@ -55,6 +55,8 @@ enum class Lookup { Missing, File, Folder, Other };
 // Looks a path up (following links); Missing when nothing is there.
 Lookup lookupPath(const std::string& path);
 bool isPlainFile(const std::string& path);
+// This process may write the file, or create files in the folder.
+bool isWritable(const std::string& path);
 // Size in bytes; raises the file error when it cannot be read.
 int64_t fileSize(const std::string& path);
 void deleteFile(const std::string& path);  // raises 53, 75 ...

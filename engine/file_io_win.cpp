@@ -184,6 +184,33 @@ Lookup lookupPath(const std::string& path) {
 
 bool isPlainFile(const std::string& path) { return lookupPath(path) == Lookup::File; }
 
+bool isWritable(const std::string& path) {
+    std::wstring w;
+    try {
+        w = widePath(path, FileOp::Lookup);
+    } catch (const HowaError&) {
+        return false;
+    }
+    DWORD attrs = GetFileAttributesW(w.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) return false;
+    if (!(attrs & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (attrs & FILE_ATTRIBUTE_READONLY) return false;
+        HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(h);
+        return true;
+    }
+    // A folder's read-only attribute means nothing; whether a file can be
+    // made there is the only sure answer.
+    std::string made;
+    HANDLE h = createTemp(fstrAddBackslash(path) + ".howa-probe-", made);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    DeleteFileW(widePath(made, FileOp::Delete).c_str());
+    return true;
+}
+
 int64_t fileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(widePath(path, FileOp::Read).c_str(), GetFileExInfoStandard, &data))

@@ -11,6 +11,7 @@
 #include "engine/errors.h"
 #include "engine/file_io.h"
 #include "engine/paths.h"
+#include "settings/settings_file.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
 
@@ -106,6 +107,26 @@ TEST(WindowsFiles, TemporaryFolderComesFromTemp) {
     _wputenv_s(L"TEMP", fsPath(temp).c_str());
     EXPECT_EQ(defaultTempFolder(), temp + "\\");
     _wputenv_s(L"TEMP", fsPath(old).c_str());
+}
+
+// A program folder named outside the ANSI code page still keeps its settings.
+TEST(WindowsFiles, SettingsBesideAProgramInAUnicodeFolder) {
+    test::TempDir dir;
+    std::string program = dir.makeFolder("プログラム \xF0\x9F\x98\x80");
+    std::string path = settingsPathToWrite(program);
+    EXPECT_EQ(path, program + "\\Setting.ini");
+    StoredSettings s;
+    s.txtFileDisp = "D:\\出力";
+    s.chkOverWrite = 1;
+    ASSERT_TRUE(writeSettingsFile(path, s));
+    EXPECT_EQ(settingsPathToRead(program), path);
+    StoredSettings back = readSettingsFile(path);
+    EXPECT_EQ(back.txtFileDisp, "D:\\出力");
+    EXPECT_EQ(back.chkOverWrite, 1);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"プログラム \xF0\x9F\x98\x80"});
+    test::makeReadOnly(path);
+    EXPECT_FALSE(isWritable(path));
+    EXPECT_TRUE(isWritable(program));
 }
 
 TEST(WindowsFiles, PathRoutinesUseBackslashes) {
