@@ -1,5 +1,9 @@
 #include "bridge.h"
 
+#include "engine/errors.h"
+#include "manage_cmp_melt.h"
+#include "melt_archive.h"
+
 namespace howa {
 
 bool ArchiverBridge::compressorPresent(int32_t kind) const {
@@ -11,14 +15,26 @@ bool ArchiverBridge::compressorPresent(int32_t kind) const {
     }
 }
 
-int32_t ArchiverBridge::compress(int32_t, const std::string&, const std::string&, const std::string&) {
-    return 1;
+int32_t ArchiverBridge::compress(int32_t kind, const std::string& archivePath, const std::string& folder,
+                                 const std::string& fileName) {
+    Archiver* archiver = kind == kCmpCab ? archivers_.cab.get()
+                         : kind == kCmpLzh ? archivers_.unlha.get()
+                         : kind == kCmpGz ? archivers_.tar.get()
+                                          : nullptr;
+    if (!archiver) raise(kind == kCmpCab ? errNoCab32 : kind == kCmpLzh ? errNoUnlha32 : errNoTar32);
+    for (const std::string* p : {&archivePath, &folder, &fileName}) checkCommandPath(*archiver, *p);
+    switch (kind) {
+    case kCmpCab: return flngCmpCab(*archiver, hwnd_, archivePath, folder, fileName);
+    case kCmpLzh:
+        archiver->UnlhaSetCursorMode(false);
+        return flngCmpLzh(*archiver, hwnd_, archivePath, folder, fileName);
+    default: return flngCmpGz(*archiver, hwnd_, archivePath, folder, fileName);
+    }
 }
 
 void ArchiverBridge::meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
                                  bool showDialog) {
-    NoArchivers none;
-    none.meltArchive(ui, archivePath, destFolder, showDialog);
+    MeltArchive(ui, states_, archivers_, hwnd_, archivePath, destFolder, showDialog);
 }
 
 }  // namespace howa

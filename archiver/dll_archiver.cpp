@@ -79,4 +79,15 @@ void DllArchiver::UnlhaSetCursorMode(bool on) {
     reinterpret_cast<CursorFn>(reinterpret_cast<void*>(proc))(on ? TRUE : FALSE);
 }
 
+ArchiverSet dllArchivers() {
+    ArchiverSet set;
+    set.unlha = std::make_shared<DllArchiver>(kUnlha32);
+    set.cab = std::make_shared<DllArchiver>(kCab32);
+    set.tar = std::make_shared<DllArchiver>(kTar32);
+    set.unzip = std::make_shared<DllArchiver>(kUnzip32);
+    set.unrar = std::make_shared<DllArchiver>(kUnrar32);
+    set.ungca = std::make_shared<DllArchiver>(kUngca32);
+    return set;
+}
+
 }  // namespace howa

@@ -1,8 +1,28 @@
 #include "probe.h"
 
+#ifdef _WIN32
+#include "dll_archiver.h"
+#endif
+
 #include <cstdio>
 
 namespace howa {
+namespace {
+
+std::string stateText(Archiver* archiver, const std::string& dllName, bool unrar) {
+    if (!archiver) return absentText(dllName);
+    int16_t answer = 0;
+    try {
+        answer = archiver->Version();
+    } catch (...) {
+        return absentText(dllName);
+    }
+    std::string version = versionText(answer);
+    if (unrar && version == "0.00") return kUnrarNeedsDll;
+    return dllName + " ....Version. " + version;
+}
+
+}  // namespace
 
 std::string absentText(const std::string& dllName) { return dllName + " ....なし"; }
 
@@ -12,16 +32,27 @@ std::string versionText(int16_t answer) {
     return std::string(buf).substr(0, 4);
 }
 
-DllStateTexts GetDllVer() {
-    // No archiver is built in yet: every one is absent.
+DllStateTexts GetDllVer(const ArchiverSet& a) {
     DllStateTexts s;
-    s.gstrVerUnlha = absentText("UNLHA32.DLL");
-    s.gstrVerCab = absentText("CAB32.DLL");
-    s.gstrVerTar = absentText("TAR32.DLL");
-    s.gstrVerUnzip = absentText("UNZIP32.DLL");
-    s.gstrVerUngca = absentText("UnGCA32.DLL");
-    s.gstrVerUnrar = absentText("UNRAR32.DLL");
+    s.gstrVerUnlha = stateText(a.unlha.get(), "UNLHA32.DLL", false);
+    s.gstrVerCab = stateText(a.cab.get(), "CAB32.DLL", false);
+    s.gstrVerTar = stateText(a.tar.get(), "TAR32.DLL", false);
+    s.gstrVerUnzip = stateText(a.unzip.get(), "UNZIP32.DLL", false);
+    s.gstrVerUngca = stateText(a.ungca.get(), "UnGCA32.DLL", false);
+    s.gstrVerUnrar = stateText(a.unrar.get(), "UNRAR32.DLL", true);
     return s;
+}
+
+DllStateTexts GetDllVer() { return GetDllVer(programArchivers()); }
+
+const ArchiverSet& programArchivers() {
+    // On Windows the archiver DLLs installed on the machine; elsewhere ours.
+#ifdef _WIN32
+    static const ArchiverSet set = dllArchivers();
+#else
+    static const ArchiverSet set = builtInArchivers();
+#endif
+    return set;
 }
 
 const DllStateTexts& dllStates() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "archiver.h"
+
 namespace howa {
 
 struct DllStateTexts {
@@ -24,11 +26,15 @@ inline const std::string kUnrarNeedsDll = "UNRAR32.DLL ..Unrar.dllが必要";
 // characters (120 gives 1.20, 1234 gives 12.3).
 std::string versionText(int16_t answer);
 
-// Asks every archiver for its version, in the order UNLHA32, CAB32, TAR32,
-// UNZIP32, UnGCA32, UNRAR32. Never fails.
+// Asks every archiver of the set for its version, in the order UNLHA32,
+// CAB32, TAR32, UNZIP32, UnGCA32, UNRAR32. Never fails: an archiver that is
+// missing or cannot answer is absent.
+DllStateTexts GetDllVer(const ArchiverSet& archivers);
+// The same for the program's own archivers.
 DllStateTexts GetDllVer();
 
-// The probe's result for the whole process.
+// The program's archivers and the probe's result, for the whole process.
+const ArchiverSet& programArchivers();
 const DllStateTexts& dllStates();
 
 }  // namespace howa

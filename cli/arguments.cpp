@@ -8,11 +8,15 @@ const char* usageText() {
            "                   [--format auto|cab|lzh|gz] [--yes] [--quiet] FILE...\n"
            "  howa-cli restore [--dest DIR] [--delete] [--yes] [--quiet] FILE...\n"
            "  howa-cli info FILE...\n"
+           "  howa-cli extract [--dest DIR] [--yes] [--quiet] ARCHIVE...\n"
            "  howa-cli --help | --version\n"
            "\n"
            "  convert   ファイルを空白テキスト (名前_E.txt) に変換します。\n"
            "  restore   変換されたファイルを元のファイルに復元します。\n"
-           "  info      ファイルごとに パス<TAB>種類<TAB>格納サイズ<TAB>拡張子 を表示します。\n"
+           "  info      ファイルごとに パス<TAB>種類<TAB>格納サイズ<TAB>拡張子<TAB>書庫 を表示します\n"
+           "            (書庫: 圧縮変換されたファイルの書庫の種類 CAB, LZH, gzip; それ以外は -)。\n"
+           "  extract   書庫 (LZH, CAB, TAR/gzip, ZIP, RAR) を書庫名のフォルダに解凍します\n"
+           "            (書庫と同じ場所、または --dest DIR の中)。\n"
            "\n"
            "  --dest DIR   出力先フォルダ (省略時は元ファイルと同じフォルダ)\n"
            "  --delete     成功後に元ファイルを削除します\n"
@@ -36,6 +40,7 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::s
     if (cmd == "convert") out.command = Command::Convert;
     else if (cmd == "restore") out.command = Command::Restore;
     else if (cmd == "info") out.command = Command::Info;
+    else if (cmd == "extract") out.command = Command::Extract;
     else {
         error = "不明なコマンドです: " + cmd;
         return false;
@@ -70,6 +75,7 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::s
         };
         const bool info = out.command == Command::Info;
         const bool restore = out.command == Command::Restore;
+        const bool extract = out.command == Command::Extract;
         if (a == "--help" || a == "-h") {
             out.command = Command::Help;
             return true;
@@ -80,9 +86,9 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::s
                 return false;
             }
             out.dest = value;
-        } else if (!info && a == "--delete") {
+        } else if (!info && !extract && a == "--delete") {
             out.deleteInput = true;
-        } else if (!info && !restore && a == "--mode") {
+        } else if (!info && !restore && !extract && a == "--mode") {
             if (!takeValue()) return false;
             if (value == "normal") out.compressed = false;
             else if (value == "compressed") out.compressed = true;
@@ -90,7 +96,7 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::s
                 error = "--mode は normal か compressed です: " + value;
                 return false;
             }
-        } else if (!info && !restore && a == "--format") {
+        } else if (!info && !restore && !extract && a == "--format") {
             if (!takeValue()) return false;
             if (value != "auto" && value != "cab" && value != "lzh" && value != "gz") {
                 error = "--format は auto, cab, lzh, gz のいずれかです: " + value;

@@ -6,11 +6,11 @@
 
 namespace howa::cli {
 
-enum class Command { Help, Version, Convert, Restore, Info };
+enum class Command { Help, Version, Convert, Restore, Info, Extract };
 
 struct Arguments {
     Command command = Command::Help;
-    std::string dest;         // --dest; empty: beside each input
+    std::string dest;         // --dest; empty: beside each input (extract: beside each archive)
     bool deleteInput = false; // --delete
     bool compressed = true;   // --mode compressed|normal (first-run: compressed)
     std::string format = "auto";  // --format auto|cab|lzh|gz

@@ -12,6 +12,8 @@
 #include "archiver/bridge.h"
 #include "archiver/probe.h"
 #include "arguments.h"
+#include "extract_command.h"
+#include "held_archive.h"
 #include "engine/errors.h"
 #include "engine/file_io.h"
 #include "engine/head.h"
@@ -99,8 +101,10 @@ int runInfo(const Arguments& args) {
         try {
             clsManageHowaHead head;
             head.pstrSetFileName(path);
-            std::cout << path << '\t' << kindName(head.fudtJudHowaFile()) << '\t' << head.flngGetFileSize() << '\t'
-                      << head.fstrGetExtension() << '\n';
+            ConvertedKind kind = head.fudtJudHowaFile();
+            std::string ext = head.fstrGetExtension();
+            std::cout << path << '\t' << kindName(kind) << '\t' << head.flngGetFileSize() << '\t' << ext << '\t'
+                      << heldArchiveKind(kind, ext) << '\n';
         } catch (const HowaError& e) {
             std::cout << std::flush;
             ShowErrMsg(ui, e.number(), e.description());
@@ -133,6 +137,8 @@ int main(int argc, char** argv) {
         return kExitOk;
     case Command::Info:
         return runInfo(args);
+    case Command::Extract:
+        return runExtract(args);
     case Command::Convert:
     case Command::Restore:
         return runBatch(args);

@@ -156,6 +156,9 @@ int32_t flngCompressToTemp(EngineContext& ctx, const std::string& input, int32_t
     if (code != kCmpCab && code != kCmpLzh && code != kCmpGz) return 0;
     static constexpr const char* kCaptions[] = {"CABで圧縮中・・・", "LZHで圧縮中・・・", "TARで圧縮中・・・"};
     std::string archive = tempArchivePath(ctx, input, code);
+    // An archiver's "u" command would merge into an archive left by an
+    // earlier file of the same base name (and skip a member it thinks newer).
+    if (lookupPath(archive) == Lookup::File) deleteFile(archive);
     ctx.ui.setCaption(kCaptions[code]);
     if (ctx.archivers.compress(code, archive, fstrRemoveFileSpec(input), fstrStripPath(input)) != 0)
         raise(errCompress, input + ": 圧縮中にエラーが発生しました。");

@@ -20,9 +20,10 @@ mkdir -p "$WINEPREFIX"
 # One wine server for the whole run instead of one per program.
 wineserver -p 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
-# A first start of wine builds the prefix (tens of seconds); do it once,
-# before the test discovery of the build starts several programs at a time.
-[[ -f $WINEPREFIX/system.reg ]] || wineboot -i >/dev/null 2>&1 || true
+# Start wine's services here, with their output going nowhere: started by a
+# test program they would inherit its output pipe and keep ctest waiting.
+# The first start also builds the prefix (tens of seconds).
+wineboot >/dev/null 2>&1 || true
 
 cmake --build --preset windows
 ctest --preset windows -j "$(nproc)"

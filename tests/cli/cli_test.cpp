@@ -94,7 +94,7 @@ TEST(Cli, InfoLinesAndExitCodes) {
     ASSERT_EQ(runCli(dir, {"convert", "--mode", "normal", "--quiet", plain}).status, 0);
     Result info = runCli(dir, {"info", dir.file("p_E.txt"), plain});
     EXPECT_EQ(info.status, 0);
-    EXPECT_EQ(info.out, dir.file("p_E.txt") + "\tckNormal\t5\tdoc\n" + plain + "\tckNotConverted\t-1\t\n");
+    EXPECT_EQ(info.out, dir.file("p_E.txt") + "\tckNormal\t5\tdoc\t-\n" + plain + "\tckNotConverted\t-1\t\t-\n");
 
     const struct {
         std::vector<std::string> args;
@@ -109,8 +109,6 @@ TEST(Cli, InfoLinesAndExitCodes) {
         {{"restore", plain}, 1, "このファイルはホワリンによって変換されたファイルではありません。"},
         {{"convert", "--dest", dir.file("nowhere"), plain}, 1, "指定されたパス名が不正です。"},
         {{"info", dir.file("missing.txt")}, 1, "ファイル名を確認してください。"},
-        // No archiver built in: a hand-chosen format has nothing to pack with.
-        {{"convert", "--format", "cab", "--yes", plain}, 1, "圧縮形式が選択されていません。"},
     };
     for (const auto& r : rows) {
         Result got = runCli(dir, r.args);

@@ -25,7 +25,7 @@ for format in cab lzh gz; do
     cp "$work/original" "$work/docs/$name"
     run prog convert --mode compressed --format $format --quiet --delete "$name"
     info=$(run prog info "報告 書_E.txt" | tr -d '\r')
-    [[ $info == *$'\tckCompressed\t'*$'\t'$format ]] || { echo "$format: not a compressed conversion: $info"; status=1; }
+    [[ $info == *$'\tckCompressed\t'*$'\t'$format$'\t'* ]] || { echo "$format: not a compressed conversion: $info"; status=1; }
     run prog restore --quiet --delete "報告 書_E.txt"
     cmp -s "$work/original" "$work/docs/$name" || { echo "$format: restored bytes differ"; status=1; }
     [[ $(ls "$work/docs") == "$name" ]] || { echo "$format: left behind: $(ls "$work/docs")"; status=1; }
@@ -38,6 +38,7 @@ info=$(run bare info "報告 書_E.txt" | tr -d '\r')
 [[ $info == *$'\tckNormal\t'* ]] || { echo "without DLLs: $info"; status=1; }
 # Restoring a compressed file without its DLL names the missing DLL.
 run prog convert --mode compressed --format cab --quiet --yes "$name"
+mkdir "$work/docs/r"
 if run bare restore --quiet --dest "$work/docs/r" "報告 書_E.txt" 2>"$work/err"; then
     echo "restored without CAB32.DLL"; status=1
 fi

@@ -1,0 +1,48 @@
+// One archiver as the bridge calls it: the three functions every archiver
+// library of the family offers (plus the LZH one's cursor switch). An archiver
+// is either built in (archiver/builtin/) or, on Windows, a loaded library.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/paths.h"
+
+namespace howa {
+
+class Archiver {
+public:
+    virtual ~Archiver() = default;
+
+    // Version times 100 (120 is 1.20). May throw when the archiver cannot be
+    // reached at all; the probe then records it as absent.
+    virtual int16_t Version() = 0;
+    // 1 when the archiver can open the file as an archive; mode is always 0.
+    virtual int32_t Check(const std::string& path, int32_t mode) = 0;
+    // Runs a command line; 0 is success. What it writes into outbuf is never read.
+    virtual int32_t Command(intptr_t hwnd, const std::string& cmdline, char* outbuf, uint32_t size) = 0;
+    // Only the LZH archiver does something with it.
+    virtual void UnlhaSetCursorMode(bool) {}
+
+    // How the command lines for this archiver spell their paths: a loaded
+    // Windows library wants Windows separators and code page 932 text; the
+    // built-in archivers take the native form.
+    virtual PathStyle commandPathStyle() const { return nativePathStyle(); }
+    virtual bool needsCp932() const { return false; }
+};
+
+// Answer of a built-in archiver whose archive holds an entry that would land
+// outside the destination folder (or a device file); the bridge reports it
+// as such rather than as a plain extraction failure.
+inline constexpr int32_t kUnsafeEntryResult = 0x8C01;
+
+// The six archivers of the program; a null one is absent.
+struct ArchiverSet {
+    std::shared_ptr<Archiver> unlha, cab, tar, unzip, ungca, unrar;
+};
+
+// The archivers built into this program.
+ArchiverSet builtInArchivers();
+
+}  // namespace howa

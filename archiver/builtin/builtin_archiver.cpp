@@ -1,0 +1,58 @@
+#include "builtin_archiver.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "engine/paths.h"
+
+namespace howa::builtin {
+
+ReaderSetup BuiltinArchiver::setupFor(const std::string& archive) const {
+    ReaderSetup fallback = fallbackSetup();
+    if (fallback && !headersReadable(archive, readerSetup()) && headersReadable(archive, fallback)) return fallback;
+    return readerSetup();
+}
+
+int32_t BuiltinArchiver::Check(const std::string& path, int32_t) {
+    try {
+        return checkWithLibarchive(path, setupFor(path));
+    } catch (...) {
+        return 0;
+    }
+}
+
+int32_t BuiltinArchiver::Command(intptr_t, const std::string& cmdline, char*, uint32_t) {
+    try {
+        CommandArgs args;
+        if (!parseCommandArgs(cmdline, args)) return 1;
+        if (extractsWith(args)) {
+            MeltArgs melt;
+            return meltArgs(args, melt) ? extract(melt) : 1;
+        }
+        if (packsWith(args)) {
+            PackArgs p;
+            return packArgs(args, p) ? pack(p, args) : 1;
+        }
+        return 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
+int32_t BuiltinArchiver::extract(const MeltArgs& args) {
+    return extractWithLibarchive(args.archive, args.dest, setupFor(args.archive));
+}
+
+std::string tempBeside(const std::string& path) {
+    std::string folder = fstrRemoveFileSpec(path);
+    return (folder.empty() ? std::string() : fstrAddBackslash(folder)) + "." + fstrStripPath(path) + ".howa-" +
+           std::to_string(::getpid()) + ".part";
+}
+
+int32_t commitTemp(const std::string& temp, const std::string& path) {
+    if (std::rename(temp.c_str(), path.c_str()) == 0) return 0;
+    std::remove(temp.c_str());
+    return 1;
+}
+
+}  // namespace howa::builtin

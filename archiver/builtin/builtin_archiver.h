@@ -1,0 +1,49 @@
+// What every built-in archiver shares: the version answer, the check through
+// libarchive, and the reading of command lines into extraction or packing.
+#pragma once
+
+#include <memory>
+
+#include "archiver/archiver.h"
+#include "command_args.h"
+#include "safe_extract.h"
+
+namespace howa::builtin {
+
+// The version every built-in archiver answers (1.00).
+inline constexpr int16_t kBuiltinVersion = 100;
+
+class BuiltinArchiver : public Archiver {
+public:
+    int16_t Version() override { return kBuiltinVersion; }
+    int32_t Check(const std::string& path, int32_t mode) override;
+    // Never throws: any failure is a nonzero answer, as from a library.
+    int32_t Command(intptr_t hwnd, const std::string& cmdline, char* outbuf, uint32_t size) override;
+
+protected:
+    virtual ReaderSetup readerSetup() const = 0;
+    // A second reading for archives whose names are not in the first one's
+    // character set (nullptr: none).
+    virtual ReaderSetup fallbackSetup() const { return nullptr; }
+    // The reading that takes every header of the archive.
+    ReaderSetup setupFor(const std::string& archive) const;
+    // The command word (and switch) that extracts a whole archive.
+    virtual bool extractsWith(const CommandArgs& args) const = 0;
+    virtual bool packsWith(const CommandArgs&) const { return false; }
+    virtual int32_t extract(const MeltArgs& args);
+    virtual int32_t pack(const PackArgs&, const CommandArgs&) { return 1; }
+};
+
+std::shared_ptr<Archiver> makeUnlha32();
+std::shared_ptr<Archiver> makeCab32();
+std::shared_ptr<Archiver> makeTar32();
+std::shared_ptr<Archiver> makeUnzip32();
+std::shared_ptr<Archiver> makeUnrar32();
+
+// A temporary file beside path, for writing an archive that appears under its
+// name only once complete.
+std::string tempBeside(const std::string& path);
+// Renames temp over path (0), or removes temp (1).
+int32_t commitTemp(const std::string& temp, const std::string& path);
+
+}  // namespace howa::builtin

@@ -1,0 +1,188 @@
+#include "gzip_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <vector>
+#include <zlib.h>
+
+#include "builtin_archiver.h"
+#include "engine/cp932.h"
+#include "engine/paths.h"
+
+namespace howa::builtin {
+namespace {
+
+constexpr size_t kBlock = 1 << 18;
+
+struct FileCloser {
+    void operator()(FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+bool validUtf8(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string plainStoredName(const std::string& stored) {
+    std::string name = stored;
+    size_t cut = name.find_last_of("/\\");
+    if (cut != std::string::npos) name = name.substr(cut + 1);
+    if (name.size() >= 2 && name[1] == ':') name = name.substr(2);
+    if (!validUtf8(name)) {
+        // Written on Windows: code page 932.
+        auto u = cp932::toUtf8(name);
+        if (!u) return {};
+        name = *u;
+    }
+    if (name.empty() || name == "." || name == "..") return {};
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return {};
+    return name;
+}
+
+int32_t gzipFile(const std::string& source, const std::string& target, const std::string& storedName, int level) {
+    File in(std::fopen(source.c_str(), "rb"));
+    if (!in) return 1;
+    struct stat st {};
+    if (::fstat(fileno(in.get()), &st) != 0) return 1;
+    std::string temp = tempBeside(target);
+    File out(std::fopen(temp.c_str(), "wb"));
+    if (!out) return 1;
+
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 1;
+    gz_header header{};
+    std::vector<char> name(storedName.begin(), storedName.end());
+    name.push_back('\0');
+    header.name = reinterpret_cast<Bytef*>(name.data());
+    header.time = static_cast<uLong>(st.st_mtime);
+    header.os = 3;  // Unix
+    deflateSetHeader(&z, &header);
+
+    std::vector<unsigned char> inBuf(kBlock), outBuf(kBlock);
+    bool ok = true;
+    int flush = Z_NO_FLUSH;
+    do {
+        size_t n = std::fread(inBuf.data(), 1, inBuf.size(), in.get());
+        if (std::ferror(in.get())) {
+            ok = false;
+            break;
+        }
+        flush = n < inBuf.size() ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = inBuf.data();
+        z.avail_in = static_cast<uInt>(n);
+        do {
+            z.next_out = outBuf.data();
+            z.avail_out = static_cast<uInt>(outBuf.size());
+            deflate(&z, flush);
+            size_t have = outBuf.size() - z.avail_out;
+            if (have && std::fwrite(outBuf.data(), 1, have, out.get()) != have) ok = false;
+        } while (ok && z.avail_out == 0);
+    } while (ok && flush != Z_FINISH);
+    deflateEnd(&z);
+    if (std::fclose(out.release()) != 0) ok = false;
+    if (!ok) {
+        std::remove(temp.c_str());
+        return 1;
+    }
+    return commitTemp(temp, target);
+}
+
+bool looksLikeGzip(const std::string& path) {
+    File in(std::fopen(path.c_str(), "rb"));
+    unsigned char sig[2] = {};
+    return in && std::fread(sig, 1, 2, in.get()) == 2 && sig[0] == 0x1F && sig[1] == 0x8B;
+}
+
+int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
+    File in(std::fopen(archive.c_str(), "rb"));
+    if (!in) return 1;
+    std::string dest = fstrAddBackslash(destFolder);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(dest), ec);
+    std::string temp = dest + ".howa-gunzip-" + std::to_string(::getpid()) + ".part";
+    File out(std::fopen(temp.c_str(), "wb"));
+    if (!out) return 1;
+
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK) return 1;
+    std::vector<char> nameBuf(4096, '\0');
+    gz_header header{};
+    header.name = reinterpret_cast<Bytef*>(nameBuf.data());
+    header.name_max = static_cast<uInt>(nameBuf.size() - 1);
+    inflateGetHeader(&z, &header);
+
+    std::vector<unsigned char> inBuf(kBlock), outBuf(kBlock);
+    bool ok = true, firstMember = true, ended = false;
+    std::string stored;
+    time_t mtime = 0;
+    while (ok && !ended) {
+        if (z.avail_in == 0) {
+            size_t n = std::fread(inBuf.data(), 1, inBuf.size(), in.get());
+            if (n == 0) {
+                ok = false;  // cut short inside a member
+                break;
+            }
+            z.next_in = inBuf.data();
+            z.avail_in = static_cast<uInt>(n);
+        }
+        z.next_out = outBuf.data();
+        z.avail_out = static_cast<uInt>(outBuf.size());
+        int r = inflate(&z, Z_NO_FLUSH);
+        if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) ok = false;
+        size_t have = outBuf.size() - z.avail_out;
+        if (have && std::fwrite(outBuf.data(), 1, have, out.get()) != have) ok = false;
+        if (firstMember && header.done == 1) {
+            stored.assign(nameBuf.data());
+            mtime = static_cast<time_t>(header.time);
+            firstMember = false;
+        }
+        if (ok && r == Z_STREAM_END) {
+            // Another member may follow; anything else after the end is ignored.
+            if (z.avail_in == 0) {
+                size_t n = std::fread(inBuf.data(), 1, inBuf.size(), in.get());
+                z.next_in = inBuf.data();
+                z.avail_in = static_cast<uInt>(n);
+            }
+            if (z.avail_in >= 2 && z.next_in[0] == 0x1F && z.next_in[1] == 0x8B) {
+                header.name = nullptr;
+                inflateReset(&z);
+            } else {
+                ended = true;
+            }
+        }
+    }
+    inflateEnd(&z);
+    if (std::fclose(out.release()) != 0) ok = false;
+    std::string name = plainStoredName(stored);
+    if (name.empty()) name = fstrStripPath(fstrRemoveExtension(archive));
+    if (name.empty()) name = "data";
+    if (!ok) {
+        std::remove(temp.c_str());
+        return 1;
+    }
+    if (mtime > 0) {
+        struct timeval tv[2] = {{mtime, 0}, {mtime, 0}};
+        ::utimes(temp.c_str(), tv);
+    }
+    return commitTemp(temp, dest + name);
+}
+
+}  // namespace howa::builtin

@@ -1,0 +1,25 @@
+// Single-file gzip: writing one file at level 9 with its name and time, and
+// reading one back under the name it stores.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace howa::builtin {
+
+// Packs source into a gzip file at target (written under a temporary name
+// first), storing storedName and the source's modification time. 0 on success.
+int32_t gzipFile(const std::string& source, const std::string& target, const std::string& storedName, int level);
+
+// True when the file starts with the gzip signature.
+bool looksLikeGzip(const std::string& path);
+
+// Unpacks a gzip file (members one after another) into destFolder, under the
+// stored name reduced to a plain file name, or, without a usable one, the
+// archive's name less its extension. 0 on success.
+int32_t gunzipInto(const std::string& archive, const std::string& destFolder);
+
+// The stored name as a plain file name ("" when none can be made of it).
+std::string plainStoredName(const std::string& stored);
+
+}  // namespace howa::builtin

@@ -1,0 +1,110 @@
+#include "melt_archive.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/cp932.h"
+#include "engine/errors.h"
+#include "engine/file_io.h"
+#include "engine/paths.h"
+#include "manage_cmp_melt.h"
+
+namespace howa {
+namespace {
+
+struct KindRow {
+    const char* extension;
+    const std::string DllStateTexts::*state;
+    const char* dllName;
+    int32_t missingError;
+    std::shared_ptr<Archiver> ArchiverSet::*archiver;
+    int32_t kind;
+};
+
+const KindRow kRows[] = {
+    {"cab", &DllStateTexts::gstrVerCab, "CAB32.DLL", errNoCab32, &ArchiverSet::cab, kArcCab},
+    {"lzh", &DllStateTexts::gstrVerUnlha, "UNLHA32.DLL", errNoUnlha32, &ArchiverSet::unlha, kArcLzh},
+    {"tar", &DllStateTexts::gstrVerTar, "TAR32.DLL", errNoTar32, &ArchiverSet::tar, kArcTar},
+    {"gz", &DllStateTexts::gstrVerTar, "TAR32.DLL", errNoTar32, &ArchiverSet::tar, kArcTar},
+    {"zip", &DllStateTexts::gstrVerUnzip, "UNZIP32.DLL", errNoUnzip32, &ArchiverSet::unzip, kArcZip},
+    {"rar", &DllStateTexts::gstrVerUnrar, "UNRAR32.DLL", errNoUnrar32, &ArchiverSet::unrar, kArcRar},
+    {"gca", &DllStateTexts::gstrVerUngca, "UnGCA32.DLL", errNoUngca32, &ArchiverSet::ungca, kArcGca},
+};
+
+// The archiver of a kind; one the probe saw but that is gone now fails like a
+// library that cannot be loaded.
+Archiver& archiverOf(const ArchiverSet& set, int32_t kind) {
+    for (const KindRow& row : kRows)
+        if (row.kind == kind) {
+            if (Archiver* a = (set.*row.archiver).get()) return *a;
+            raise(row.missingError);
+        }
+    raise(errExtract);
+}
+
+}  // namespace
+
+void checkCommandPath(const Archiver& archiver, const std::string& path) {
+    if (path.find('"') != std::string::npos)
+        raise(errUnsafeArchivePath, path + ": パス名に「\"」が含まれています。");
+    if (archiver.needsCp932() && !cp932::fromUtf8(path))
+        raise(errUnsafeArchivePath, path + ": パス名にShift_JISで表せない文字が含まれています。");
+}
+
+namespace {
+
+// The kind of the file; every path in alsoChecked must cross the same
+// archiver's command line later and is refused before the check is called.
+int32_t judge(const DllStateTexts& states, const ArchiverSet& archivers, const std::string& path,
+              const std::string* alsoChecked) {
+    std::string ext = fstrFindExtension(path);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const KindRow& row : kRows) {
+        if (ext != row.extension) continue;
+        if (states.*row.state == absentText(row.dllName)) raise(row.missingError);
+        Archiver& archiver = archiverOf(archivers, row.kind);
+        checkCommandPath(archiver, path);
+        if (alsoChecked) checkCommandPath(archiver, *alsoChecked);
+        return archiver.Check(path, 0) == 1 ? row.kind : kArcUnknown;
+    }
+    return kArcUnknown;
+}
+
+}  // namespace
+
+int32_t flngJudArchive(const DllStateTexts& states, const ArchiverSet& archivers, const std::string& path) {
+    return judge(states, archivers, path, nullptr);
+}
+
+void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet& archivers, intptr_t hwnd,
+                 const std::string& archivePath, const std::string& destFolder, bool blnShowDlg) {
+    int32_t kind = judge(states, archivers, archivePath, &destFolder);
+    if (kind == kArcUnknown) {
+        ui.message("このファイルは解凍できません。", MsgButtons::Ok, MsgIcon::Exclamation);
+        raise(errExtract, archivePath);
+    }
+    Archiver& archiver = archiverOf(archivers, kind);
+    // The archivers are handed a folder that may not exist yet.
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(fsPath(destFolder), ec);
+    std::filesystem::create_directories(fsPath(destFolder), ec);
+    if (ec) raiseFileError(ec.value(), FileOp::Write, destFolder);
+
+    int32_t result = 1;
+    switch (kind) {
+    case kArcCab: result = flngMeltCab(archiver, hwnd, archivePath, destFolder, blnShowDlg); break;
+    case kArcLzh: result = flngMeltLzh(archiver, hwnd, archivePath, destFolder, blnShowDlg); break;
+    case kArcTar: result = flngMeltTar(archiver, hwnd, archivePath, destFolder, blnShowDlg); break;
+    case kArcZip: result = flngMeltZip(archiver, hwnd, archivePath, destFolder); break;
+    case kArcGca: result = flngMeltGca(archiver, hwnd, archivePath, destFolder); break;
+    case kArcRar: result = flngMeltRar(archiver, hwnd, archivePath, destFolder); break;
+    }
+    // A folder made for a failed extraction goes again when nothing is in it.
+    if (result != 0 && !existed) std::filesystem::remove(fsPath(destFolder), ec);
+    if (result == kUnsafeEntryResult) raise(errUnsafeEntry, archivePath);
+    if (result != 0) raise(errExtract, archivePath);
+}
+
+}  // namespace howa

@@ -1,0 +1,37 @@
+// Archive kind by extension and check function, and the extraction of a whole
+// archive through the matching archiver.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "archiver.h"
+#include "engine/user_surface.h"
+#include "probe.h"
+
+namespace howa {
+
+// Archive kind codes.
+inline constexpr int32_t kArcCab = 0;
+inline constexpr int32_t kArcLzh = 1;
+inline constexpr int32_t kArcTar = 2;
+inline constexpr int32_t kArcZip = 3;
+inline constexpr int32_t kArcGca = 4;
+inline constexpr int32_t kArcRar = 5;
+inline constexpr int32_t kArcUnknown = 8;
+
+// Refuses (errUnsafeArchivePath) a path that cannot cross the archiver's
+// command line: one holding a double quote, or, for an archiver that takes
+// code page 932, one without a form there.
+void checkCommandPath(const Archiver& archiver, const std::string& path);
+
+// The kind of the file at path; raises the missing-archiver error of its
+// extension when that archiver is absent.
+int32_t flngJudArchive(const DllStateTexts& states, const ArchiverSet& archivers, const std::string& path);
+
+// Extracts the archive into destFolder (created when missing); raises
+// errExtract, the missing-archiver errors and errUnsafeArchivePath.
+void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet& archivers, intptr_t hwnd,
+                 const std::string& archivePath, const std::string& destFolder, bool blnShowDlg);
+
+}  // namespace howa
