@@ -43,5 +43,12 @@ if run bare restore --quiet --dest "$work/docs/r" "報告 書_E.txt" 2>"$work/er
     echo "restored without CAB32.DLL"; status=1
 fi
 grep -q 'CAB32' "$work/err" || { echo "no CAB32 message: $(cat "$work/err")"; status=1; }
+# The extract command hands archives of every kind to their DLL, GCA included.
+for archive in "データ.zip" "data.gca"; do
+    printf 'HOWAFAKE1\n中身.txt\n2\nok' | iconv -f UTF-8 -t CP932 >"$work/docs/$archive"
+    run prog extract --quiet "$archive"
+    folder=${archive%.*}
+    [[ $(cat "$work/docs/$folder/中身.txt" 2>/dev/null) == ok ]] || { echo "extract $archive: nothing in $folder"; status=1; }
+done
 [[ $status == 0 ]] && echo "howa-cli.exe packs and unpacks through the DLLs"
 exit $status
