@@ -22,8 +22,11 @@ wineserver -p 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # Start wine's services here, with their output going nowhere: started by a
 # test program they would inherit its output pipe and keep ctest waiting.
-# The first start also builds the prefix (tens of seconds).
-wineboot >/dev/null 2>&1 || true
+# The first start also builds the prefix (tens of seconds), meanwhile the
+# build runs (it starts no Windows program).
+wineboot >/dev/null 2>&1 &
+boot=$!
 
 cmake --build --preset windows
+wait "$boot" || true
 ctest --preset windows -j "$(nproc)"
