@@ -11,6 +11,14 @@
 
 namespace howa {
 
+// An archiver's own progress dialog, as the one who called it shows it: one
+// call per entry with the share of the archive done so far.
+class ArchiverDialog {
+public:
+    virtual ~ArchiverDialog() = default;
+    virtual void entry(const std::string& name, int percent) = 0;
+};
+
 class Archiver {
 public:
     virtual ~Archiver() = default;
@@ -30,6 +38,13 @@ public:
     // built-in archivers take the native form.
     virtual PathStyle commandPathStyle() const { return nativePathStyle(); }
     virtual bool needsCp932() const { return false; }
+
+    // Where the archiver shows its dialog while a command that does not forbid
+    // one runs (a loaded library draws its own and ignores this).
+    void setDialog(ArchiverDialog* dialog) { dialog_ = dialog; }
+
+protected:
+    ArchiverDialog* dialog_ = nullptr;
 };
 
 // Answer of a built-in archiver whose archive holds an entry that would land

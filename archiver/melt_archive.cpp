@@ -43,6 +43,31 @@ Archiver& archiverOf(const ArchiverSet& set, int32_t kind) {
     raise(errExtract);
 }
 
+// The archiver's dialog on the user's surface, opened at its first entry and
+// closed when the call is over, failed or not.
+class SurfaceDialog : public ArchiverDialog {
+public:
+    SurfaceDialog(UserSurface& ui, Archiver& archiver, const std::string& archive)
+        : ui_(ui), archiver_(archiver), archive_(archive) {
+        archiver_.setDialog(this);
+    }
+    ~SurfaceDialog() override {
+        archiver_.setDialog(nullptr);
+        if (open_) ui_.archiverDialogClose();
+    }
+    void entry(const std::string& name, int percent) override {
+        if (!open_) ui_.archiverDialogOpen(archive_);
+        open_ = true;
+        ui_.archiverDialogEntry(name, percent);
+    }
+
+private:
+    UserSurface& ui_;
+    Archiver& archiver_;
+    std::string archive_;
+    bool open_ = false;
+};
+
 }  // namespace
 
 void checkCommandPath(const Archiver& archiver, const std::string& path) {
@@ -93,6 +118,7 @@ void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet
     if (ec) raiseFileError(ec.value(), FileOp::Write, destFolder);
 
     int32_t result = 1;
+    SurfaceDialog dialog(ui, archiver, archivePath);
     switch (kind) {
     case kArcCab: result = flngMeltCab(archiver, hwnd, archivePath, destFolder, blnShowDlg); break;
     case kArcLzh: result = flngMeltLzh(archiver, hwnd, archivePath, destFolder, blnShowDlg); break;

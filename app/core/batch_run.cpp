@@ -1,7 +1,6 @@
 #include "batch_run.h"
 
 #include <chrono>
-#include <new>
 #include <vector>
 
 #include "add_files.h"
@@ -120,15 +119,10 @@ RunResult BatchRun::run(bool convert, const RunRequest& request) {
         host_.EnableRunControls();
         ui_.message(convert ? "変換終了" : "復元終了", MsgButtons::Ok, MsgIcon::Information);
         return RunResult::Finished;
-    } catch (const HowaError& e) {
-        number = e.number();
-        description = e.description();
-    } catch (const std::bad_alloc&) {
-        number = 7;
-        description = "メモリが不足しています。";
-    } catch (const std::exception& e) {
-        number = 51;
-        description = e.what();
+    } catch (...) {
+        CaughtError e = currentError();
+        number = e.number;
+        description = e.description;
     }
     lastError_ = number;
     host_.EnableRunControls();

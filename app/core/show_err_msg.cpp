@@ -1,5 +1,7 @@
 #include "show_err_msg.h"
 
+#include <new>
+
 #include "engine/errors.h"
 
 namespace howa {
@@ -40,6 +42,20 @@ std::string errorMessageText(int32_t number, const std::string& text, const std:
            "\r\n"
            "エラーが起きた状況とエラー番号を書いて作者宛にメールを下さると幸いです。\r\n"
            "メール宛先：" + contact;
+}
+
+CaughtError currentError() {
+    try {
+        throw;
+    } catch (const HowaError& e) {
+        return {e.number(), e.description()};
+    } catch (const std::bad_alloc&) {
+        return {7, "メモリが不足しています。"};
+    } catch (const std::exception& e) {
+        return {51, e.what()};
+    } catch (...) {
+        return {51, {}};
+    }
 }
 
 void ShowErrMsg(UserSurface& ui, int32_t number, const std::string& text, const std::string& contact) {

@@ -16,6 +16,14 @@ inline constexpr const char* kDefaultContactAddress = "howarin-support@example.c
 std::string errorMessageText(int32_t number, const std::string& text,
                              const std::string& contact = kDefaultContactAddress);
 
+// The number and description of the exception being handled (call inside a
+// catch): numbered errors as they are, exhausted memory as 7, anything else as 51.
+struct CaughtError {
+    int32_t number;
+    std::string description;
+};
+CaughtError currentError();
+
 // Shows the message (exclamation icon, OK) and runs the follow-up for the
 // number (focus on the output folder for 76, the options window for
 // errNoCompressKind). Shows nothing for errSilent. Never raises.

@@ -26,6 +26,7 @@ int32_t BuiltinArchiver::Command(intptr_t, const std::string& cmdline, char*, ui
         CommandArgs args;
         if (!parseCommandArgs(cmdline, args)) return 1;
         if (extractsWith(args)) {
+            dialogWanted_ = !args.has("-i") && !args.has("-n") && !args.has("--display-dialog=0");
             MeltArgs melt;
             return meltArgs(args, melt) ? extract(melt) : 1;
         }
@@ -40,7 +41,10 @@ int32_t BuiltinArchiver::Command(intptr_t, const std::string& cmdline, char*, ui
 }
 
 int32_t BuiltinArchiver::extract(const MeltArgs& args) {
-    return extractWithLibarchive(args.archive, args.dest, setupFor(args.archive));
+    std::function<void(const std::string&, int)> onEntry;
+    if (dialog_ && dialogWanted_)
+        onEntry = [this](const std::string& name, int percent) { dialog_->entry(name, percent); };
+    return extractWithLibarchive(args.archive, args.dest, setupFor(args.archive), onEntry);
 }
 
 std::string tempBeside(const std::string& path) {

@@ -32,6 +32,9 @@ protected:
     virtual bool packsWith(const CommandArgs&) const { return false; }
     virtual int32_t extract(const MeltArgs& args);
     virtual int32_t pack(const PackArgs&, const CommandArgs&) { return 1; }
+
+    // The command line did not forbid the dialog ("-i", "-n", "--display-dialog=0").
+    bool dialogWanted_ = false;
 };
 
 std::shared_ptr<Archiver> makeUnlha32();

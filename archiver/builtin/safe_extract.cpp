@@ -1,5 +1,6 @@
 #include "safe_extract.h"
 
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
@@ -180,7 +181,8 @@ int32_t screen(const std::string& archivePath, ReaderSetup setup) {
 
 }  // namespace
 
-int32_t extractWithLibarchive(const std::string& archivePath, const std::string& destFolder, ReaderSetup setup) {
+int32_t extractWithLibarchive(const std::string& archivePath, const std::string& destFolder, ReaderSetup setup,
+                              const std::function<void(const std::string&, int)>& onEntry) {
     Utf8Locale utf8;
     if (int32_t verdict = screen(archivePath, setup); verdict != 0) return verdict;
     std::error_code ec;
@@ -209,6 +211,11 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
         if (verdict == Verdict::Skip) continue;
         if (verdict == Verdict::Refuse) return kUnsafeEntryResult;
         fs::path final = root / rel;
+        if (onEntry) {
+            auto total = static_cast<la_int64_t>(fs::file_size(fs::path(archivePath), ec));
+            la_int64_t done = archive_filter_bytes(in.get(), -1);
+            onEntry(rel, total > 0 ? static_cast<int>(std::min<la_int64_t>(100, done * 100 / total)) : 0);
+        }
         mode_t type = archive_entry_filetype(e);
         const char* hardlink = archive_entry_hardlink_utf8(e);
         if (!hardlink) hardlink = archive_entry_hardlink(e);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct archive;
@@ -25,7 +26,9 @@ int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup);
 // for any other failure. Every regular file is written under a temporary name
 // beside its place and renamed when complete, so a failure leaves no partial
 // file under an entry's name.
-int32_t extractWithLibarchive(const std::string& archivePath, const std::string& destFolder, ReaderSetup setup);
+// onEntry, when given, hears of every entry with the share of the archive read.
+int32_t extractWithLibarchive(const std::string& archivePath, const std::string& destFolder, ReaderSetup setup,
+                              const std::function<void(const std::string&, int)>& onEntry = {});
 
 // The entry name as a safe relative path below the folder ("a/b/c"), or ""
 // when it must be refused. Both separators count; "." parts are dropped.

@@ -183,3 +183,29 @@ TEST(Extract, LzhNamesInCodePage932) {
 
 }  // namespace
 }  // namespace howa::test
+
+namespace howa::test {
+namespace {
+
+// The extract command asks for the archiver's own dialog; restoration's
+// command lines forbid it. A ZIP line has no switch for that, so its
+// archiver shows the dialog either way.
+TEST(Extract, ProgressDialogOnlyWhenTheLineAllowsIt) {
+    for (const char* fixture : {"sample.lzh", "sample.cab", "sample.tar.gz", "sample.zip"}) {
+        for (bool show : {true, false}) {
+            TempDir dir;
+            ScriptedSurface ui;
+            MeltArchive(ui, dllStates(), programArchivers(), 0, kFixtures + "/" + fixture, dir.file("out"), show);
+            if (!show && std::string(fixture) != "sample.zip") {
+                EXPECT_TRUE(ui.dialog.empty()) << fixture;
+                continue;
+            }
+            ASSERT_GE(ui.dialog.size(), 3u) << fixture;
+            EXPECT_EQ(ui.dialog.front(), "open " + kFixtures + "/" + fixture);
+            EXPECT_EQ(ui.dialog.back(), "close");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace howa::test

@@ -6,6 +6,7 @@
 #include "archiver/bridge.h"
 #include "archiver/melt_archive.h"
 #include "engine/errors.h"
+#include "support/error_of.h"
 #include "fake_archiver.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
@@ -15,14 +16,6 @@ namespace {
 
 using FakePtr = std::shared_ptr<FakeArchiver> FakeSet::*;
 
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const HowaError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(JudArchive, KindByExtensionAndCheck) {
     struct Row {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/errors.h"
+#include "support/error_of.h"
 
 namespace howa::test {
 
@@ -16,13 +17,5 @@ inline std::string randomBytes(size_t n, uint32_t seed) {
     return s;
 }
 
-inline int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const HowaError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 }  // namespace howa::test

@@ -5,20 +5,14 @@
 
 #include "engine/bits.h"
 #include "engine/errors.h"
+#include "support/error_of.h"
 #include "engine/head.h"
 #include "blank_text.h"
 
 namespace howa {
 namespace {
 
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const HowaError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using test::errorOf;
 
 TEST(BitRuns, NumbersToDigitsAndBack) {
     const struct {

@@ -52,6 +52,13 @@ public:
         if (onPump) onPump(*this, pumps);
     }
     void afterErrorMessage(int32_t number) override { followUps.push_back(number); }
+    // The archiver's own dialog: "open ARCHIVE", "NAME PERCENT", "close".
+    std::vector<std::string> dialog;
+    void archiverDialogOpen(const std::string& archive) override { dialog.push_back("open " + archive); }
+    void archiverDialogEntry(const std::string& name, int percent) override {
+        dialog.push_back(name + " " + std::to_string(percent));
+    }
+    void archiverDialogClose() override { dialog.push_back("close"); }
 
     std::vector<std::string> texts() const {
         std::vector<std::string> out;

@@ -1,0 +1,274 @@
+// The window's controls, menus, small controls and its start and end.
+#include "frmmain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "app/core/show_err_msg.h"
+#include "archiver/bridge.h"
+#include "archiver/probe.h"
+#include "controls/browse_folder.h"
+#include "controls/progress_bar.h"
+#include "top_most.h"
+#include "twips.h"
+
+// The icon lives in a static library; its resources need a call to stay linked.
+static void initResources() { Q_INIT_RESOURCE(howa); }
+
+namespace howa {
+namespace {
+
+constexpr const char* kEncCaption = "変換(&E)";
+constexpr const char* kDecCaption = "復元(&D)";
+constexpr const char* kFolderPrompt = "出力先フォルダを選択してください";
+
+QColor colorOf(int stored, const QPalette& palette) {
+    if (stored < 0) return palette.color(QPalette::Button);  // a system colour
+    return QColor(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
+}
+
+}  // namespace
+
+FrmMain::FrmMain(MessageService& messages, OptionsRecord& options, QWidget* parent)
+    : QMainWindow(parent), mMessages(messages), mOptionsRecord(options), mstrContactAddress(kDefaultContactAddress) {
+    setObjectName("frmMain");
+    setWindowTitle("ホワリン");
+    initResources();
+    setWindowIcon(QIcon(":/howa.png"));
+    buildControls();
+    buildMenus();
+    // Fixed single border: the window keeps the size of its contents.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    mblnPrgShow = true;
+    gclsProgressBar().PictureBox(picPrgSep);
+    // The probe runs before anything reads the archiver states.
+    mOwnArchivers = std::make_unique<ArchiverBridge>(dllStates());
+    mArchivers = mOwnArchivers.get();
+    lstFile->clear();
+    applyFirstRunValues();
+}
+
+FrmMain::~FrmMain() { unload(); }
+
+void FrmMain::buildControls() {
+    TwipScale tw(screen());
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    client->setFixedSize(tw.x(4590), tw.y(3045));
+    setCentralWidget(client);
+    QFont font = client->font();
+    font.setPointSize(9);
+    client->setFont(font);
+
+    lstFile = new FileListBox(client);
+    lstFile->setObjectName("lstFile");
+    lstFile->setGeometry(tw.rect(0, 0, 4575, 1860));
+    lstFile->setToolTip("D&Dでファイルを追加");
+
+    chkPDisp = new QCheckBox("出力先指定", client);
+    chkPDisp->setObjectName("chkPDisp");
+    chkPDisp->setGeometry(tw.rect(120, 1920, 1215, 180));
+
+    chkOverWrite = new QCheckBox("変換後元ファイルを削除", client);
+    chkOverWrite->setObjectName("chkOverWrite");
+    chkOverWrite->setGeometry(tw.rect(1425, 1920, 2175, 180));
+
+    cmdOnTop = new QPushButton(client);
+    cmdOnTop->setObjectName("cmdOnTop");
+    cmdOnTop->setGeometry(tw.rect(4440, 1920, 135, 180));
+    cmdOnTop->setToolTip("最前面に表示");
+    cmdOnTop->setFocusPolicy(Qt::NoFocus);
+
+    txtFileDisp = new QLineEdit("C:\\", client);
+    txtFileDisp->setObjectName("txtFileDisp");
+    txtFileDisp->setGeometry(tw.rect(120, 2160, 3135, 270));
+    txtFileDisp->setEnabled(false);
+
+    cmdSHWFolder = new QPushButton("...", client);
+    cmdSHWFolder->setObjectName("cmdSHWFolder");
+    cmdSHWFolder->setGeometry(tw.rect(3255, 2160, 255, 270));
+    cmdSHWFolder->setToolTip("フォルダを選択してください。");
+    cmdSHWFolder->setEnabled(false);
+
+    cmdEnc = new QPushButton(kEncCaption, client);
+    cmdEnc->setObjectName("cmdEnc");
+    cmdEnc->setGeometry(tw.rect(3600, 2160, 975, 375));
+    cmdEnc->setToolTip("リスト上のファイルを変換します。");
+
+    cmdDec = new QPushButton(kDecCaption, client);
+    cmdDec->setObjectName("cmdDec");
+    cmdDec->setGeometry(tw.rect(3600, 2640, 975, 375));
+    cmdDec->setToolTip("リスト上のファイルを復元します。");
+
+    Label1 = new QLabel("進行状況", client);
+    Label1->setObjectName("Label1");
+    Label1->move(tw.x(105), tw.y(2625));
+    Label1->adjustSize();
+
+    chkPrgShow = new QCheckBox("表示しない", client);
+    chkPrgShow->setObjectName("chkPrgShow");
+    chkPrgShow->setGeometry(tw.rect(945, 2625, 1215, 180));
+    chkPrgShow->setToolTip("処理速度向上");
+    // A check box whose caption needs more room than its place gives grows to
+    // the right, into the empty space beside it.
+    for (QCheckBox* box : {chkPDisp, chkOverWrite, chkPrgShow})
+        if (box->sizeHint().width() > box->width()) box->resize(box->sizeHint().width(), box->height());
+
+    picPrgSep = new QFrame(client);
+    picPrgSep->setObjectName("picPrgSep");
+    picPrgSep->setGeometry(tw.rect(90, 2835, 3120, 135));
+    picPrgSep->setAutoFillBackground(true);
+    QPalette white = picPrgSep->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picPrgSep->setPalette(white);
+
+    connect(cmdEnc, &QPushButton::clicked, this, [this] { pressRun(true); });
+    connect(cmdDec, &QPushButton::clicked, this, [this] { pressRun(false); });
+    connect(cmdOnTop, &QPushButton::clicked, this, &FrmMain::cmdOnTop_Click);
+    connect(cmdSHWFolder, &QPushButton::clicked, this, &FrmMain::cmdSHWFolder_Click);
+    connect(chkPDisp, &QCheckBox::clicked, this, &FrmMain::chkPDisp_Click);
+    connect(chkPrgShow, &QCheckBox::clicked, this, &FrmMain::chkPrgShow_Click);
+    connect(lstFile, &FileListBox::filesDropped, this,
+            [this](const std::vector<std::string>& paths) { AddFilesToList(paths); });
+    connect(lstFile, &FileListBox::popupRequested, this, [this](const QPoint& at) { mnuPopUp->popup(at); });
+
+    // Fixed single border: no resizing, no maximize button, minimizable.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+void FrmMain::buildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("menuBar");
+    auto item = [](QMenu* menu, const char* name, const char* caption) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(name);
+        return a;
+    };
+    QMenu* mnuFile = bar->addMenu("ファイル(&F)");
+    mnuFile->setObjectName("mnuFile");
+    connect(item(mnuFile, "mnuAddFile", "ファイル追加(&O)..."), &QAction::triggered, this, &FrmMain::mnuAddFile_Click);
+    mnuFile->addSeparator();
+    connect(item(mnuFile, "mnuEnd", "終了(&X)"), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* mnuOption = bar->addMenu("オプション(&O)");
+    mnuOption->setObjectName("mnuOption");
+    connect(item(mnuOption, "mnuSet", "設定(&C)"), &QAction::triggered, this, &FrmMain::mnuSet_Click);
+
+    QMenu* mnuHelp = bar->addMenu("ヘルプ(&H)");
+    mnuHelp->setObjectName("mnuHelp");
+    connect(item(mnuHelp, "mnuVer", "バージョン情報(&A)"), &QAction::triggered, this, &FrmMain::mnuVer_Click);
+
+    // Never in the menu bar; the list's right click opens it.
+    mnuPopUp = new QMenu("ポップアップメニュー", this);
+    mnuPopUp->setObjectName("mnuPopUp");
+    connect(item(mnuPopUp, "mnuRemove", "選択項目を削除"), &QAction::triggered, lstFile, &FileListBox::removeSelected);
+    connect(item(mnuPopUp, "mnuAllSec", "全て選択"), &QAction::triggered, lstFile, [this] {
+        for (int i = 0; i < lstFile->count(); ++i) lstFile->item(i)->setSelected(true);
+    });
+    mnuPopUp->addSeparator();
+    connect(item(mnuPopUp, "mnuMeltFile", "選択ファイルを解凍"), &QAction::triggered, this,
+            &FrmMain::mnuMeltFile_Click);
+}
+
+void FrmMain::applyFirstRunValues() {
+    // "C:\" on Windows; the home folder where there are no drive letters.
+    txtFileDisp->setText(QString::fromStdString(firstRunFolder()));
+    chkPDisp->setChecked(false);
+    chkOverWrite->setChecked(false);
+    chkPrgShow->setChecked(false);
+    chkPDisp_Click();
+    chkPrgShow_Click();
+    SetTopMost(this, true);
+    setOnTopColor(kOnTopColour);
+}
+
+void FrmMain::setOnTopColor(int color) {
+    mlngOnTopColor = color;
+    cmdOnTop->setStyleSheet(QString("QPushButton#cmdOnTop { background-color: %1; border: 1px solid #808080; }")
+                                .arg(colorOf(color, cmdOnTop->palette()).name()));
+}
+
+void FrmMain::cmdOnTop_Click() {
+    const bool turnOn = mlngOnTopColor == kButtonFaceColour;
+    SetTopMost(this, turnOn);
+    mOptions->setTopMost(turnOn);
+    setOnTopColor(turnOn ? kOnTopColour : kButtonFaceColour);
+}
+
+void FrmMain::chkPDisp_Click() {
+    if (chkPDisp->checkState() == Qt::PartiallyChecked) return;
+    const bool on = chkPDisp->isChecked();
+    txtFileDisp->setEnabled(on);
+    cmdSHWFolder->setEnabled(on);
+}
+
+void FrmMain::chkPrgShow_Click() {
+    if (chkPrgShow->checkState() == Qt::PartiallyChecked) return;
+    const bool hide = chkPrgShow->isChecked();
+    picPrgSep->setVisible(!hide);
+    mblnPrgShow = !hide;
+}
+
+void FrmMain::cmdSHWFolder_Click() {
+    QString chosen = fstrBrowseFolder(this, kFolderPrompt, txtFileDisp->text());
+    if (!chosen.isEmpty()) txtFileDisp->setText(chosen);
+}
+
+void FrmMain::mnuSet_Click() {
+    // Docking beside this window comes with the options window itself.
+    mOptions->showDocked();
+}
+
+void FrmMain::mnuVer_Click() {
+    const bool onTop = mlngOnTopColor != kButtonFaceColour;
+    if (mVersion == &mNoVersion) return;
+    if (onTop) SetTopMost(this, false);
+    mVersion->showModal();
+    if (onTop) SetTopMost(this, true);
+}
+
+void FrmMain::mnuMeltFile_Click() {
+    if (mblnRunning) return;
+    if (mMeltCommand) mMeltCommand(*this);
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    if (mblnCloseAfterRun && !mblnRunning) {
+        unload();
+        event->accept();
+        return;
+    }
+    if (lstFile->count() > 0 &&
+        message("リストに項目が残っています。終了しますか？", MsgButtons::YesNo, MsgIcon::Information) !=
+            MsgAnswer::Yes) {
+        event->ignore();
+        return;
+    }
+    if (mblnRunning) {
+        // The run is deep in this window's call stack: stop it first (its
+        // stop question still comes), and close when it has ended.
+        mblnCloseAfterRun = true;
+        setCancelRequested(true);
+        event->ignore();
+        return;
+    }
+    unload();
+    event->accept();
+}
+
+void FrmMain::unload() {
+    if (mblnUnloaded) return;
+    mblnUnloaded = true;
+    SaveSettings();
+    releaseProgressBar();
+    // Settings are written here once the settings file exists.
+    SetTopMost(this, false, false);
+    mOptions->unload();
+}
+
+}  // namespace howa

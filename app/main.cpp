@@ -1,0 +1,25 @@
+// howa: the window of ホワリン.
+#include <QApplication>
+
+#include "frmmain.h"
+#include "message_service.h"
+#include "single_instance.h"
+#include "window_links.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("howa");
+    QApplication::setApplicationDisplayName("ホワリン");
+
+    howa::MessageService messages;
+    // A second copy leaves the running one and its files alone.
+    auto lock = howa::claimSingleInstance(messages, howa::instanceLockPath());
+    if (!lock) return 0;
+
+    howa::OptionsRecord options;
+    howa::FrmMain window(messages, options);
+    howa::WindowLinks links(window, options, howa::dllStates());
+    window.useSettingsFile(QCoreApplication::applicationDirPath().toStdString());
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,49 @@
+#include "settings/settings_file.h"
+#include "window_links.h"
+
+#include "app/core/melt_file.h"
+#include "archiver/window/frmabout.h"
+#include "melt_surface.h"
+#include "top_most.h"
+
+namespace howa {
+
+WindowLinks::WindowLinks(FrmMain& main, OptionsRecord& record, const DllStateTexts& states)
+    : mMain(main), mRecord(record), mStates(states),
+      mOptions(std::make_unique<FrmOptions>(
+          record, std::array<std::string, 3>{states.gstrVerCab, states.gstrVerUnlha, states.gstrVerTar}, *this)) {
+    mMain.setOptionsWindow(this);
+    mMain.setVersionWindow(this);
+    mMain.setMeltCommand([this](FrmMain&) { meltFile(); });
+}
+
+WindowLinks::~WindowLinks() {
+    mMain.setOptionsWindow(nullptr);
+    mMain.setVersionWindow(nullptr);
+    mMain.setMeltCommand({});
+    mOptions->unload(true);
+}
+
+void WindowLinks::SetTopMost(QWidget* window, bool onTop) { howa::SetTopMost(window, onTop); }
+
+void WindowLinks::showModal() {
+    FrmAbout about(mStates, [this] {
+        // Still in the always-on-top mode: the main window, then the options
+        // window, go back into the topmost band.
+        if (mMain.onTopColor() != kButtonFaceColour) {
+            howa::SetTopMost(&mMain, true);
+            mOptions->setTopMost(true);
+        }
+    }, &mMain);
+    about.exec();
+}
+
+void WindowLinks::meltFile() {
+    FileListBox* list = mMain.fileList();
+    ArchiverPort* archivers = mMain.archivers();
+    if (!archivers) return;
+    MeltSurface ui(mMain, &mMain);
+    mnuMeltFile_Click(ui, *list, list->currentRow(), *archivers, mRecord.pPackDisp(), mMain.contactAddress());
+}
+
+}  // namespace howa

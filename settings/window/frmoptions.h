@@ -1,0 +1,107 @@
+// frmOptions: the small window in which the user edits the options record,
+// on two pages of a tab strip. Every change is written through at once.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "controls/tab_strip.h"
+#include "options_host.h"
+#include "settings/options_record.h"
+
+namespace howa {
+
+class FrmOptions : public QWidget {
+    Q_OBJECT
+public:
+    // kindTexts: the CAB32, UNLHA32 and TAR32 state texts, in that order.
+    FrmOptions(OptionsRecord& record, std::array<std::string, 3> kindTexts, OptionsHost& host);
+    ~FrmOptions() override;
+
+    // Settings menu (and start-up when it was open at the last exit): docks
+    // beside the main window and follows it from now on.
+    void showDocked();
+    // The error reporter's request: shown (not docked) with the focus on the
+    // compression kind list, on the first page.
+    void showForCompressKind();
+    // Shown without waiting; loads the window first when needed.
+    void showWindow();
+    // The always-on-top state of the main window, whether or not this is open.
+    void setTopMost(bool onTop);
+    // Unloads when loaded. When the main window is going away itself, it is
+    // not put back into the topmost band.
+    void unload(bool mainGoing = false);
+
+    bool loaded() const { return mblnLoaded; }
+    // Open through the main window, following its moves.
+    bool gblnOptionFormShow() const { return mblnOptionFormShow; }
+    // Moves beside the main window by the docking rule.
+    void dock();
+
+    OptionsRecord& record() { return mRecord; }
+    cTabStrip* tabStrip() const { return clsTabStrip.get(); }
+    // The shared index of a list entry: the text up to and including its first space.
+    int flngFindKindIndex(const std::string& key) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void resetControls();
+    void Form_Load();
+    void Form_Unload(bool mainGoing = false);
+    void installMoveHook();
+    void removeMoveHook();
+    void showPages();
+    bool mainOnTopGreen() const;
+    bool mainOnTopMode() const;
+
+    void chkSelectCmp_Click();
+    void optCmpDec_Click();
+    void optNormalDec_Click();
+    void chkSelectDisp_Click();
+    void cmbKindCmp_Click();
+    void cmdSelectDir_Click();
+    void clsTabStrip_Click();
+
+    OptionsRecord& mRecord;
+    std::array<std::string, 3> mKindTexts;
+    OptionsHost& mHost;
+    std::unique_ptr<cTabStrip> clsTabStrip;
+    bool mblnLoaded = false;
+    bool mblnOptionFormShow = false;
+    bool mblnHooked = false;
+    int mintLastMoveX = 0;
+    int mintLastMoveY = 0;
+
+    QFrame* picTab = nullptr;
+    std::array<QFrame*, 2> fraTabSheet{};
+    QGroupBox* fraSample1 = nullptr;
+    QRadioButton* optNormalDec = nullptr;
+    QRadioButton* optCmpDec = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QCheckBox* chkSelectCmp = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QComboBox* cmbKindCmp = nullptr;
+    QGroupBox* fraPackDisp = nullptr;
+    QCheckBox* chkSelectDisp = nullptr;
+    QLineEdit* txtPackFileDisp = nullptr;
+    QPushButton* cmdSelectDir = nullptr;
+};
+
+// The key under which a compression kind entry is kept: up to and including
+// its first space ("" when it has none).
+std::string kindKey(const std::string& text);
+
+}  // namespace howa

@@ -1,0 +1,211 @@
+// The window's controls and menus, its small controls, the always-on-top
+// switch, the close question, one running copy and the error follow-ups.
+#include <QLabel>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include "app/core/show_err_msg.h"
+#include "app/single_instance.h"
+#include "controls/browse_folder.h"
+#include "engine/errors.h"
+#include "window_fixture.h"
+
+using namespace howa;
+using namespace howa::test;
+
+namespace {
+
+struct CountingOptions : OptionsWindowPort {
+    int kindFocus = 0;
+    QList<bool> topMost;
+    void showForCompressKind() override { ++kindFocus; }
+    void setTopMost(bool on) override { topMost << on; }
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("lstFile") << "lstFile" << "" << "D&Dでファイルを追加" << QRect(0, 0, 4575, 1860) << true;
+        QTest::newRow("chkPDisp") << "chkPDisp" << "出力先指定" << "" << QRect(120, 1920, 1215, 180) << true;
+        QTest::newRow("chkOverWrite") << "chkOverWrite" << "変換後元ファイルを削除" << "" << QRect(1425, 1920, 2175, 180) << true;
+        QTest::newRow("cmdOnTop") << "cmdOnTop" << "" << "最前面に表示" << QRect(4440, 1920, 135, 180) << true;
+        QTest::newRow("txtFileDisp") << "txtFileDisp" << "" << "" << QRect(120, 2160, 3135, 270) << false;
+        QTest::newRow("cmdSHWFolder") << "cmdSHWFolder" << "..." << "フォルダを選択してください。" << QRect(3255, 2160, 255, 270) << false;
+        QTest::newRow("cmdEnc") << "cmdEnc" << "変換(&E)" << "リスト上のファイルを変換します。" << QRect(3600, 2160, 975, 375) << true;
+        QTest::newRow("cmdDec") << "cmdDec" << "復元(&D)" << "リスト上のファイルを復元します。" << QRect(3600, 2640, 975, 375) << true;
+        QTest::newRow("chkPrgShow") << "chkPrgShow" << "表示しない" << "処理速度向上" << QRect(945, 2625, 1215, 180) << true;
+        QTest::newRow("picPrgSep") << "picPrgSep" << "" << "" << QRect(90, 2835, 3120, 135) << true;
+    }
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, tip);
+        QFETCH(QRect, twips);
+        QFETCH(bool, enabled);
+        WindowFixture f;
+        QWidget* c = f.w->findChild<QWidget*>(name);
+        QVERIFY(c);
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) QCOMPARE(b->text(), caption);
+        QCOMPARE(c->toolTip(), tip);
+        QCOMPARE(c->isEnabled(), enabled);
+        const double perX = 1440.0 / c->screen()->logicalDotsPerInchX();
+        const double perY = 1440.0 / c->screen()->logicalDotsPerInchY();
+        const QRect place(qRound(twips.x() / perX), qRound(twips.y() / perY), qRound(twips.width() / perX),
+                          qRound(twips.height() / perY));
+        QCOMPARE(c->pos(), place.topLeft());
+        QCOMPARE(c->height(), place.height());
+        // A check box may grow to the right so that its caption is not cut.
+        if (qobject_cast<QCheckBox*>(c)) QVERIFY(c->width() >= place.width());
+        else QCOMPARE(c->width(), place.width());
+    }
+
+    void windowAndMenus() {
+        WindowFixture f;
+        QCOMPARE(f.w->windowTitle(), QString("ホワリン"));
+        QVERIFY(!f.w->windowIcon().isNull());
+        QVERIFY(!(f.w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(f.w->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(f.w->minimumSize(), f.w->maximumSize());
+        QCOMPARE(f.find<QLabel>("Label1")->text(), QString("進行状況"));
+        QStringList menus;
+        for (QAction* top : f.w->menuBar()->actions()) {
+            QString line = top->text() + ":";
+            for (QAction* a : top->menu()->actions()) line += a->isSeparator() ? " -" : " " + a->text();
+            menus << line;
+        }
+        QCOMPARE(menus, (QStringList{"ファイル(&F): ファイル追加(&O)... - 終了(&X)", "オプション(&O): 設定(&C)",
+                                      "ヘルプ(&H): バージョン情報(&A)"}));
+    }
+
+    void firstRun() {
+        WindowFixture f;
+        QCOMPARE(f.find<QLineEdit>("txtFileDisp")->text(), QString::fromStdString(firstRunFolder()));
+        QCOMPARE(QString::fromStdString(firstRunFolder()), QDir::homePath());
+        for (const char* box : {"chkPDisp", "chkOverWrite", "chkPrgShow"}) QVERIFY(!f.find<QCheckBox>(box)->isChecked());
+        QCOMPARE(f.w->onTopColor(), kOnTopColour);
+        QVERIFY(f.w->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(f.list()->count() == 0);
+        QVERIFY(f.w->progressShown());
+        f.checkIdle();
+    }
+
+    void onTopSwitch_data() {
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<QList<bool>>("states");  // after each click
+        QTest::newRow("green: off, on") << kOnTopColour << QList<bool>{false, true};
+        QTest::newRow("button face: on, off") << kButtonFaceColour << QList<bool>{true, false};
+        QTest::newRow("other colour: off first") << 0 << QList<bool>{false, true};
+    }
+    void onTopSwitch() {
+        QFETCH(int, colour);
+        QFETCH(QList<bool>, states);
+        WindowFixture f;
+        CountingOptions options;
+        f.w->setOptionsWindow(&options);
+        f.w->setOnTopColor(colour);
+        for (bool on : states) {
+            QTest::mouseClick(f.button("cmdOnTop"), Qt::LeftButton);
+            QCOMPARE(bool(f.w->windowFlags() & Qt::WindowStaysOnTopHint), on);
+            QCOMPARE(f.w->onTopColor(), on ? kOnTopColour : kButtonFaceColour);
+            QVERIFY(f.w->isVisible());
+        }
+        QCOMPARE(options.topMost, states);
+        f.w->setOptionsWindow(nullptr);
+    }
+
+    void smallControls() {
+        WindowFixture f;
+        auto* pDisp = f.find<QCheckBox>("chkPDisp");
+        auto* txt = f.find<QLineEdit>("txtFileDisp");
+        QTest::mouseClick(pDisp, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(txt->isEnabled() && f.button("cmdSHWFolder")->isEnabled());
+
+        QStringList answers{"/chosen/folder", ""};
+        QString start;
+        setFolderRunner([&](QWidget*, const QString&, const QString& s) {
+            start = s;
+            return answers.takeFirst();
+        });
+        const QString before = txt->text();
+        QTest::mouseClick(f.button("cmdSHWFolder"), Qt::LeftButton);
+        QCOMPARE(start, before);
+        QCOMPARE(txt->text(), QString("/chosen/folder"));
+        QTest::mouseClick(f.button("cmdSHWFolder"), Qt::LeftButton);  // cancelled: unchanged
+        QCOMPARE(txt->text(), QString("/chosen/folder"));
+        setFolderRunner({});
+
+        QTest::mouseClick(pDisp, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!txt->isEnabled() && !f.button("cmdSHWFolder")->isEnabled());
+
+        QTest::mouseClick(f.find<QCheckBox>("chkPrgShow"), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!f.find<QFrame>("picPrgSep")->isVisible());
+        QVERIFY(!f.w->progressShown());
+    }
+
+    void closeQuestion_data() {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("empty list: no question") << false << "" << true << 0;
+        QTest::newRow("entries, No: stays") << true << "No" << false << 1;
+        QTest::newRow("entries, Yes: closes") << true << "Yes" << true << 1;
+    }
+    void closeQuestion() {
+        QFETCH(bool, listed);
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        QFETCH(int, questions);
+        WindowFixture f({answer == "No" ? MsgAnswer::No : MsgAnswer::Yes});
+        if (listed) f.w->AddFilesToList({f.make("a.bin")});
+        f.messages.clear();
+        QCOMPARE(f.w->close(), closed);
+        QCOMPARE(int(f.messages.shown().size()), questions);
+        if (questions) {
+            QCOMPARE(f.messages.shown()[0].text, std::string("リストに項目が残っています。終了しますか？"));
+            QCOMPARE(f.messages.shown()[0].buttons, MsgButtons::YesNo);
+            QCOMPARE(f.messages.shown()[0].icon, MsgIcon::Information);
+        }
+        QCOMPARE(f.list()->count(), listed ? 1 : 0);
+    }
+
+    void secondCopyIsRefused() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("howa.lock");
+        MessageService first, second;
+        first.script();
+        second.script();
+        auto held = claimSingleInstance(first, path);
+        QVERIFY(held);
+        QVERIFY(first.shown().empty());
+        QVERIFY(!claimSingleInstance(second, path));
+        QCOMPARE(qlist(second.texts()), QStringList{"「ホワリン」は既に実行中です。"});
+        QCOMPARE(second.shown()[0].icon, MsgIcon::Information);
+        QVERIFY(held->isLocked());
+        held.reset();
+        QVERIFY(claimSingleInstance(second, path));  // the copy has ended: a new start is fine
+    }
+
+    void errorFollowUps() {
+        WindowFixture f;
+        CountingOptions options;
+        f.w->setOptionsWindow(&options);
+        ShowErrMsg(*f.w, errNoCompressKind, "");
+        QCOMPARE(options.kindFocus, 1);
+        QCOMPARE(qlist(f.messages.texts()), QStringList{"圧縮形式が選択されていません。"});
+        f.w->setOptionsWindow(nullptr);
+        ShowErrMsg(*f.w, errNoCompressKind, "");  // no options window yet: nothing fails
+        QCOMPARE(f.messages.shown().size(), size_t(2));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
