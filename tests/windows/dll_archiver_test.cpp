@@ -3,19 +3,13 @@
 #include "archiver/dll_archiver.h"
 #include "engine/cp932.h"
 #include "engine/errors.h"
+#include "support/error_of.h"
 #include "fake_dlls.h"
 
 namespace howa {
 namespace {
 
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const HowaError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using test::errorOf;
 
 std::string sjis(const std::string& utf8) { return cp932::fromUtf8(utf8).value(); }
 

@@ -11,6 +11,7 @@
 #include "engine/conversion.h"
 #include "engine/cp932.h"
 #include "engine/errors.h"
+#include "support/error_of.h"
 #include "engine/head.h"
 #include "fake_dlls.h"
 #include "support/scripted_surface.h"
@@ -18,14 +19,7 @@
 namespace howa {
 namespace {
 
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const HowaError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using test::errorOf;
 
 std::string sjis(const std::string& utf8) { return cp932::fromUtf8(utf8).value(); }
 

@@ -9,6 +9,7 @@
 #include "engine/encoder.h"
 #include "engine/blank_format.h"
 #include "engine/errors.h"
+#include "support/error_of.h"
 #include "engine/file_io.h"
 #include "engine/paths.h"
 #include "settings/settings_file.h"
@@ -18,14 +19,7 @@
 namespace howa {
 namespace {
 
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const HowaError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using test::errorOf;
 
 TEST(WindowsFiles, SystemErrorCodesMapOntoFileErrorNumbers) {
     const struct {
