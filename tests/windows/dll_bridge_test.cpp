@@ -146,6 +146,27 @@ TEST(DllConversion, CompressedConversionAndRestorationEndToEnd) {
     EXPECT_EQ(*(lzh - 1), "Unlha\tSetCursorMode\t0");
 }
 
+// Packing a file whose path has no code page 932 form stops before any DLL
+// command and leaves nothing behind.
+TEST(DllConversion, PathWithoutCodePage932FormIsRefusedBeforePacking) {
+    test::FakeDlls fake("full");
+    std::string temp = fake.dir.makeFolder("temp");
+    std::string docs = fake.dir.makeFolder("\xF0\x9F\x98\x80");
+    std::string input = docs + "\\a.doc";
+    std::ofstream(fsPath(input), std::ios::binary) << "data";
+    test::ScriptedSurface ui;
+    DllStateTexts states = GetDllVer(dllArchivers());
+    ArchiverBridge bridge(states, dllArchivers(), 0);
+    Options options;
+    options.cmp = kCmpCab;
+    EngineContext ctx{ui, bridge, options, temp + "\\"};
+    EXPECT_EQ(errorOf([&] { ConvertFile(ctx, input, "same", true, false); }), errUnsafeArchivePath);
+    for (const std::string& c : fake.calls()) EXPECT_EQ(c.find("\tCommand\t"), std::string::npos) << c;
+    EXPECT_EQ(test::readFile(input), "data");
+    EXPECT_TRUE(std::filesystem::is_empty(fsPath(temp)));
+    EXPECT_EQ(lookupPath(docs + "\\a_E.txt"), Lookup::Missing);
+}
+
 TEST(DllExtraction, Errors) {
     test::FakeDlls fake("partial");  // CAB32 and UNRAR32 only
     std::string dest = fake.dir.makeFolder("out");
