@@ -40,4 +40,10 @@ inline bool blankDecodeComplete(const BlankDecodeState& s) {
 // The portable reference decoder; blankDecode may take a faster path.
 size_t blankDecodeScalar(BlankDecodeState& state, const uint8_t* in, size_t n, uint8_t* out);
 
+// The window kernels behind blankDecode, for tests and benchmarks: each one
+// gives the scalar result. blankDecode uses the best one the CPU has.
+enum class BlankKernel { Portable, Sse2, Avx2 };
+bool blankKernelAvailable(BlankKernel kernel);
+size_t blankDecodeWith(BlankKernel kernel, BlankDecodeState& state, const uint8_t* in, size_t n, uint8_t* out);
+
 }  // namespace howa

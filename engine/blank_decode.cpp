@@ -1,5 +1,19 @@
+#include <array>
+#include <bit>
+
 #include "blank_codec.h"
 #include "cp932.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define HOWA_X86 1
+#include <immintrin.h>
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define HOWA_INLINE [[gnu::always_inline]] inline  // lets the kernels inline into their target's code
+#else
+#define HOWA_INLINE inline
+#endif
 
 namespace howa {
 
@@ -51,8 +65,208 @@ size_t blankDecodeScalar(BlankDecodeState& s, const uint8_t* in, size_t n, uint8
     return static_cast<size_t>(o - out);
 }
 
+namespace {
+
+// What a 64-byte window holds, one bit per byte (bit k = byte k): SP, CP932
+// lead bytes, and IDSPs (a 0x81 followed by 0x40; the window's 65th byte is
+// looked at for the last one).
+struct Masks {
+    uint64_t sp, lead, idsp;
+};
+
+constexpr std::array<uint8_t, 256> makeReverse() {
+    std::array<uint8_t, 256> r{};
+    for (unsigned v = 0; v < 256; ++v) {
+        unsigned x = 0;
+        for (unsigned b = 0; b < 8; ++b) x |= ((v >> b) & 1u) << (7 - b);
+        r[v] = static_cast<uint8_t>(x);
+    }
+    return r;
+}
+constexpr std::array<uint8_t, 256> kReverse = makeReverse();
+
+constexpr size_t kWindow = 64;
+constexpr size_t kLookahead = kWindow + 1;
+
+// The fast path takes a window whose only lead bytes open IDSPs and whose
+// records fit 8 digits; everything else (other two-byte characters, long or
+// damaged records, a lead cut by the window end) goes through the scalar
+// decoder, which shares the state, so the result is the scalar one.
+template <class Classify>
+HOWA_INLINE size_t decodeWindows(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
+    uint8_t* o = out;
+    size_t i = 0;
+    while (i + kLookahead <= n) {
+        if (s.pendingLead >= 0) {
+            o += blankDecodeScalar(s, in + i, 1, o);
+            ++i;
+            if (s.damaged) break;
+            continue;
+        }
+        const Masks m = Classify::run(in + i);
+        const uint64_t sep = m.idsp | (m.idsp << 1);
+        const uint64_t digitsMask = ~sep;
+        const unsigned firstSep = m.idsp ? static_cast<unsigned>(std::countr_zero(m.idsp)) : 64u;
+        // Runs of 9 or more digits anywhere in the window.
+        uint64_t run = digitsMask & (digitsMask >> 1);
+        run &= run >> 2;
+        run &= run >> 4;
+        run &= digitsMask >> 8;
+        if (m.lead != m.idsp || s.digits + firstSep > 8 || run) {
+            o += blankDecodeScalar(s, in + i, kWindow, o);
+            i += kWindow;
+            if (s.damaged) break;
+            continue;
+        }
+
+        const uint64_t ones = ~m.sp & digitsMask;
+        uint64_t idsp = m.idsp;
+        uint32_t carry = s.value;
+        unsigned start = 0;
+        while (idsp) {
+            const auto end = static_cast<unsigned>(std::countr_zero(idsp));
+            idsp &= idsp - 1;
+            const unsigned len = end - start;
+            *o++ = static_cast<uint8_t>((carry << len) | (kReverse[(ones >> start) & 0xFF] >> (8 - len)));
+            carry = 0;
+            start = end + 2;
+        }
+        s.records += static_cast<uint64_t>(std::popcount(m.idsp));
+        if (start >= kWindow) {
+            s.value = 0;
+            s.digits = 0;
+        } else {
+            const unsigned len = static_cast<unsigned>(kWindow) - start;
+            s.value = kReverse[(ones >> start) & 0xFF] >> (8 - len);
+            s.digits = len;
+        }
+        i += start > kWindow ? kLookahead : kWindow;  // an IDSP on the last byte takes its trail along
+    }
+    if (!s.damaged && i < n) o += blankDecodeScalar(s, in + i, n - i, o);
+    return static_cast<size_t>(o - out);
+}
+
+struct ClassifyPortable {
+    HOWA_INLINE static Masks run(const uint8_t* p) {
+        Masks m{0, 0, 0};
+        for (unsigned k = 0; k < kWindow; ++k) {
+            const uint64_t bit = uint64_t{1} << k;
+            if (p[k] == 0x20) m.sp |= bit;
+            if (cp932::isLeadByte(p[k])) m.lead |= bit;
+            if (p[k] == 0x81 && p[k + 1] == 0x40) m.idsp |= bit;
+        }
+        return m;
+    }
+};
+
+#ifdef HOWA_X86
+
+struct ClassifySse2 {
+    HOWA_INLINE static uint64_t bits(__m128i v, __m128i next) {
+        const __m128i x = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+        // Lead bytes 0x81-0x9F and 0xE0-0xFC, as signed 0x01-0x1F and 0x60-0x7C.
+        const __m128i lo = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_setzero_si128()), _mm_cmplt_epi8(x, _mm_set1_epi8(0x20)));
+        const __m128i hi = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x5F)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x7D)));
+        const __m128i idsp = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x81))),
+                                           _mm_cmpeq_epi8(next, _mm_set1_epi8(0x40)));
+        const auto sp = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x20))));
+        const auto lead = static_cast<uint64_t>(_mm_movemask_epi8(_mm_or_si128(lo, hi)));
+        const auto id = static_cast<uint64_t>(_mm_movemask_epi8(idsp));
+        return sp | lead << 16 | id << 32;
+    }
+    HOWA_INLINE static Masks run(const uint8_t* p) {
+        Masks m{0, 0, 0};
+        for (unsigned k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 1));
+            const uint64_t b = bits(v, next);
+            m.sp |= (b & 0xFFFF) << (16 * k);
+            m.lead |= ((b >> 16) & 0xFFFF) << (16 * k);
+            m.idsp |= ((b >> 32) & 0xFFFF) << (16 * k);
+        }
+        return m;
+    }
+};
+
+#define HOWA_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
+
+struct ClassifyAvx2 {
+    HOWA_AVX2 static void bits(__m256i v, __m256i next, uint32_t& sp, uint32_t& lead, uint32_t& idsp) {
+        const __m256i x = _mm256_xor_si256(v, _mm256_set1_epi8(static_cast<char>(0x80)));
+        const __m256i lo = _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_setzero_si256()),
+                                            _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), x));
+        const __m256i hi = _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(0x5F)),
+                                            _mm256_cmpgt_epi8(_mm256_set1_epi8(0x7D), x));
+        const __m256i id = _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0x81))),
+                                            _mm256_cmpeq_epi8(next, _mm256_set1_epi8(0x40)));
+        sp = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(0x20))));
+        lead = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(lo, hi)));
+        idsp = static_cast<uint32_t>(_mm256_movemask_epi8(id));
+    }
+    HOWA_AVX2 static Masks run(const uint8_t* p) {
+        uint32_t sp0, lead0, id0, sp1, lead1, id1;
+        bits(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), sp0, lead0, id0);
+        bits(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)),
+             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 33)), sp1, lead1, id1);
+        return {sp0 | uint64_t{sp1} << 32, lead0 | uint64_t{lead1} << 32, id0 | uint64_t{id1} << 32};
+    }
+};
+
+HOWA_AVX2 size_t decodeAvx2(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
+    return decodeWindows<ClassifyAvx2>(s, in, n, out);
+}
+
+size_t decodeSse2(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
+    return decodeWindows<ClassifySse2>(s, in, n, out);
+}
+
+#endif
+
+size_t decodePortable(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
+    return decodeWindows<ClassifyPortable>(s, in, n, out);
+}
+
+using DecodeFn = size_t (*)(BlankDecodeState&, const uint8_t*, size_t, uint8_t*);
+
+DecodeFn kernelFn(BlankKernel kernel) {
+    switch (kernel) {
+#ifdef HOWA_X86
+        case BlankKernel::Avx2:
+            __builtin_cpu_init();
+            if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                __builtin_cpu_supports("popcnt"))
+                return decodeAvx2;
+            return nullptr;
+#if defined(__SSE2__)
+        case BlankKernel::Sse2: return decodeSse2;
+#endif
+#endif
+        case BlankKernel::Portable: return decodePortable;
+        default: return nullptr;
+    }
+}
+
+DecodeFn pickDecoder() {
+    for (BlankKernel k : {BlankKernel::Avx2, BlankKernel::Sse2})
+        if (DecodeFn fn = kernelFn(k)) return fn;
+    return decodePortable;
+}
+
+}  // namespace
+
+bool blankKernelAvailable(BlankKernel kernel) { return kernelFn(kernel) != nullptr; }
+
+size_t blankDecodeWith(BlankKernel kernel, BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
+    DecodeFn fn = kernelFn(kernel);
+    if (!fn || s.damaged) return blankDecodeScalar(s, in, n, out);
+    return fn(s, in, n, out);
+}
+
 size_t blankDecode(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
-    return blankDecodeScalar(s, in, n, out);
+    static const DecodeFn fn = pickDecoder();
+    if (s.damaged) return blankDecodeScalar(s, in, n, out);  // the fast paths start from a sound state
+    return fn(s, in, n, out);
 }
 
 }  // namespace howa

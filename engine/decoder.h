@@ -1,11 +1,16 @@
 // Restoring the bytes of one converted file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "user_surface.h"
 
 namespace howa {
+
+// The body is read in blocks of this size; each is decoded up to its last
+// IDSP and the rest goes to the front of the next.
+inline constexpr size_t kDecodeBlock = 512 * 1024;
 
 // Decodes convertedPath into folder + fileName. The output appears only when
 // the whole body decoded and matched the header; an earlier file of that name

@@ -1,5 +1,7 @@
 #include "encoder.h"
 
+#include <algorithm>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "errors.h"
 #include "file_io.h"
 #include "bits.h"
+#include "block_pipeline.h"
 #include "head.h"
 #include "paths.h"
 #include "progress.h"
@@ -40,23 +43,60 @@ void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::
     out.write(header.data(), header.size());
 
     // Per-byte duties (progress, stop check, event pump) are done once per
-    // block, in the same order; a block takes well under a millisecond.
+    // block, in the same order, on this thread; a block takes well under a
+    // millisecond. Workers read and encode the blocks ahead while this
+    // thread writes.
     constexpr size_t kBlock = 64 * 1024;
-    std::vector<uint8_t> inBuf(kBlock);
-    std::vector<char> outBuf(blankEncodeBound(kBlock));
+    struct Slot {
+        std::vector<uint8_t> in = std::vector<uint8_t>(kBlock);
+        std::vector<char> out = std::vector<char>(blankEncodeBound(kBlock));
+        int64_t offset = 0;
+        size_t want = 0, n = 0, m = 0;
+        std::exception_ptr error;
+    };
+    const size_t workers = BlockPipeline::workersFor(total, kBlock, 3);
+    std::vector<Slot> slots(workers + 2);
+    BlockPipeline pipeline(workers, [&slots, &in](size_t k) {
+        Slot& s = slots[k];
+        try {
+            s.n = in.readAt(s.in.data(), s.want, s.offset);
+            s.m = blankEncode(s.in.data(), s.n, s.out.data());
+        } catch (...) {
+            s.error = std::current_exception();
+        }
+    });
+
     ProgressTracker progress(ui, showProgress);
-    int64_t done = 0;
-    while (done < total) {
-        size_t n = in.read(inBuf.data(), kBlock);
-        if (n == 0) break;  // the file shrank while we read it; the size check below tells
-        size_t m = blankEncode(inBuf.data(), n, outBuf.data());
-        out.write(outBuf.data(), m);
-        done += static_cast<int64_t>(n);
+    int64_t planned = 0, done = 0;
+    size_t filled = 0, taken = 0;
+    bool shrank = false;
+    for (;;) {
+        // Never read past the size the header states; a file that grew is caught below.
+        while (planned < total && filled - taken < slots.size()) {
+            Slot& s = slots[filled % slots.size()];
+            s.offset = planned;
+            s.want = static_cast<size_t>(std::min<int64_t>(kBlock, total - planned));
+            s.error = nullptr;
+            planned += static_cast<int64_t>(s.want);
+            pipeline.submit(filled++ % slots.size());
+        }
+        if (taken == filled) break;
+        Slot& s = slots[taken++ % slots.size()];
+        pipeline.wait(static_cast<size_t>(&s - slots.data()));
+        if (s.error) std::rethrow_exception(s.error);
+        if (s.n == 0) {
+            shrank = true;  // the file shrank while we read it; the size check below tells
+            break;
+        }
+        out.write(s.out.data(), s.m);
+        done += static_cast<int64_t>(s.n);
         progress.update((done - 1) * 100 / total);
         if (confirmStop(ui)) return;  // out is discarded on the way out
         ui.pumpEvents();
+        if ((shrank = s.n < s.want)) break;
     }
-    if (done != total || in.read(inBuf.data(), 1) != 0)
+    uint8_t probe = 0;
+    if (shrank || done != total || in.readAt(&probe, 1, total) != 0)
         raise(errPathFileAccess, sourcePath + ": 変換中にファイルが変更されました。");
     out.commit();
     ui.setProgress(0);

@@ -20,6 +20,9 @@ public:
     int64_t size() const { return size_; }
     // Reads up to n bytes; 0 at the end of the file.
     size_t read(void* buffer, size_t n);
+    // Reads up to n bytes at offset, leaving the position alone; several
+    // threads may do this at once.
+    size_t readAt(void* buffer, size_t n, int64_t offset);
     void seek(int64_t offset);
     const std::string& path() const { return path_; }
 
@@ -27,6 +30,7 @@ private:
     std::string path_;
     intptr_t fd_ = -1;  // file descriptor; a HANDLE on Windows
     int64_t size_ = 0;
+    int64_t pos_ = 0;  // where read() goes on, where every read names its offset (Windows)
 };
 
 // A new file that appears under its name only when commit() succeeds. Until
@@ -45,9 +49,15 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    void reserveFor(size_t n);
+
     std::string path_;
     std::string tempPath_;
     intptr_t fd_ = -1;  // file descriptor; a HANDLE on Windows
+    uint64_t written_ = 0;
+    uint64_t reserved_ = 0;  // disk space claimed ahead of the writes
+    bool noReserve_ = false;
+    bool claimed_ = false;
 };
 
 enum class Lookup { Missing, File, Folder, Other };

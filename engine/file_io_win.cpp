@@ -84,24 +84,35 @@ InputFile::~InputFile() {
     if (fd_ != -1) CloseHandle(handleOf(fd_));
 }
 
-size_t InputFile::read(void* buffer, size_t n) {
+// Every read names its offset, so the handle's own position never matters:
+// readAt from several threads and read() cannot disturb each other.
+size_t InputFile::readAt(void* buffer, size_t n, int64_t offset) {
     auto* p = static_cast<char*>(buffer);
     size_t got = 0;
     while (got < n) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(n - got, 1u << 30));
+        OVERLAPPED at{};
+        const uint64_t from = static_cast<uint64_t>(offset) + got;
+        at.Offset = static_cast<DWORD>(from & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32);
         DWORD r = 0;
-        if (!ReadFile(handleOf(fd_), p + got, chunk, &r, nullptr)) raiseLast(FileOp::Read, path_);
+        if (!ReadFile(handleOf(fd_), p + got, chunk, &r, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            raiseLast(FileOp::Read, path_);
+        }
         if (r == 0) break;
         got += r;
     }
     return got;
 }
 
-void InputFile::seek(int64_t offset) {
-    LARGE_INTEGER to{};
-    to.QuadPart = offset;
-    if (!SetFilePointerEx(handleOf(fd_), to, nullptr, FILE_BEGIN)) raiseLast(FileOp::Read, path_);
+size_t InputFile::read(void* buffer, size_t n) {
+    size_t got = readAt(buffer, n, pos_);
+    pos_ += static_cast<int64_t>(got);
+    return got;
 }
+
+void InputFile::seek(int64_t offset) { pos_ = offset; }
 
 AtomicOutput::AtomicOutput(const std::string& path) : path_(path) {
     DWORD attrs = GetFileAttributesW(widePath(path, FileOp::Write).c_str());

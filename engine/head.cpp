@@ -1,6 +1,5 @@
 #include "head.h"
 
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -87,32 +86,25 @@ void HeaderScanner::onChar(uint32_t ch) {
 // an even number of lead bytes precedes it back to a character boundary
 // (every lead byte is also a valid trail byte, so such a run pairs up from its
 // start).
-namespace {
-
-// The first "a b" in data (memmem is not everywhere).
-const void* findPair(const uint8_t* data, size_t n, uint8_t a, uint8_t b) {
-    const uint8_t* p = data;
-    const uint8_t* end = data + n;
-    while (end - p >= 2) {
-        p = static_cast<const uint8_t*>(std::memchr(p, a, static_cast<size_t>(end - p - 1)));
-        if (!p) return nullptr;
-        if (p[1] == b) return p;
-        ++p;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 size_t HeaderScanner::skipSaturated(const uint8_t* data, size_t from, size_t size) {
     auto leadRunBefore = [&](size_t p, size_t boundary) {
         size_t k = 0;
         while (p > boundary && cp932::isLeadByte(data[p - 1])) --p, ++k;
         return k;
     };
+    // memchr for the lead is vectorised; memmem for two bytes is not.
+    auto findIdsp = [&](size_t at) -> const void* {
+        while (at + 1 < size) {
+            const auto* hit = static_cast<const uint8_t*>(memchr(data + at, kIdspLead, size - at - 1));
+            if (!hit) return nullptr;
+            if (hit[1] == kIdspTrail) return hit;
+            at = static_cast<size_t>(hit - data) + 1;
+        }
+        return nullptr;
+    };
     size_t boundary = from;
     while (boundary + 1 < size) {
-        const void* hit = findPair(data + boundary, size - boundary, kIdsp[0], kIdsp[1]);
+        const void* hit = findIdsp(boundary);
         if (!hit) break;
         size_t p = static_cast<size_t>(static_cast<const uint8_t*>(hit) - data);
         if (leadRunBefore(p, boundary) % 2 == 0) return p;  // the slow path takes the IDSP
