@@ -87,6 +87,11 @@ TEST(DllCommandLines, AsTheDllsReceiveThem) {
          "Unrar\tCommand\t7\t64000\t-x -o \"C:\\a.rar\" \"D:\\出力\\\" *.*"},
         {[&] { return flngMeltGca(*a.ungca, 7, "C:\\TEMP\\data.gca", "C:\\Out"); },
          "UnGCA\tCommand\t7\t64000\te \"C:\\TEMP\\data.gca\" \"C:\\Out\\\""},
+        // Forward slashes, as a toolkit may give them, never reach a DLL.
+        {[&] { return flngCmpCab(*a.cab, 7, "C:/TEMP/r.cab", "C:/My Docs/", "r.doc"); },
+         "Cab\tCommand\t7\t1024\t-a -o -i C:\\TEMP\\r.cab \"C:\\My Docs\\\" r.doc "},
+        {[&] { return flngMeltZip(*a.unzip, 7, "C:/a.zip", "D:/出力"); },
+         "UnZip\tCommand\t7\t64000\t-x -o \"C:\\a.zip\" \"D:\\出力\\\" *.*"},
     };
     std::vector<std::string> expected;
     for (const auto& r : rows) {
