@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Load run: 2,000 files of mixed sizes (0 bytes to 64 MiB, over 2 GiB in all)
-converted and restored through howa-cli in one batch each.
+converted and restored in one batch each, through howa-cli and through the
+window's runs (offscreen, driven by howa-window-driver).
 
 Prints the peak resident memory seen around the 200th and the 2,000th file,
 the most file descriptors open at once, and checks every file byte-exact.
-Run by hand: bench/load_test.py [build/bin/howa-cli] [work folder]
+Run by hand: bench/load_test.py [build/bin] [work folder] [cli|window|both]
 """
 import hashlib, os, random, shutil, subprocess, sys, time
 
-cli = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin/howa-cli")
+bindir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 work = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "/tmp/howa-load")
+fronts = {"both": ["cli", "window"]}.get(sys.argv[3] if len(sys.argv) > 3 else "both", [sys.argv[3] if len(sys.argv) > 3 else "cli"])
 COUNT = 2000
 rng = random.Random(2026)
 
@@ -41,9 +43,16 @@ def make_files(folder, sz):
         digests[path] = h.hexdigest()
     return digests
 
+def command(front, convert, dest, files):
+    if front == "cli":
+        return [os.path.join(bindir, "howa-cli"), "convert" if convert else "restore"] + \
+               (["--mode", "normal"] if convert else []) + ["--yes", "--quiet", "--dest", dest] + files
+    return [os.path.join(bindir, "howa-window-driver"), "run", "convert" if convert else "restore", dest] + files
+
 def watch(args, folder, suffix):
-    """Runs howa-cli; samples its RSS and open descriptors against the number of outputs done."""
-    p = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    """Runs one batch; samples its RSS and open descriptors against the number of outputs done."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    p = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     samples, max_fds = [], 0
     while p.poll() is None:
         try:
@@ -64,31 +73,35 @@ def peak_between(samples, lo, hi):
 
 def main():
     shutil.rmtree(work, ignore_errors=True)
-    src, out = os.path.join(work, "src"), os.path.join(work, "out")
-    os.makedirs(out)
+    src = os.path.join(work, "src")
     sz = sizes()
     print(f"{COUNT} files, {sum(sz) / 2**30:.2f} GiB, largest {max(sz) >> 20} MiB")
     digests = make_files(src, sz)
     files = sorted(digests)
-
-    t = time.time()
-    rc, s, fds, err = watch([cli, "convert", "--mode", "normal", "--yes", "--quiet", "--dest", out] + files, out, "_E.txt")
-    print(f"convert: exit {rc}, {time.time() - t:.1f} s, peak RSS around file 200: {peak_between(s, 150, 250)} KiB,"
-          f" around file 2000: {peak_between(s, 1900, 2000)} KiB, most descriptors open: {fds}")
-    converted = sorted(os.path.join(out, n) for n in os.listdir(out) if n.endswith("_E.txt"))
-    back = os.path.join(work, "back"); os.makedirs(back)
-    t = time.time()
-    rc2, s2, fds2, err2 = watch([cli, "restore", "--yes", "--quiet", "--dest", back] + converted, back, ".bin")
-    print(f"restore: exit {rc2}, {time.time() - t:.1f} s, peak RSS around file 200: {peak_between(s2, 150, 250)} KiB,"
-          f" around file 2000: {peak_between(s2, 1900, 2000)} KiB, most descriptors open: {fds2}")
-    bad = 0
-    for path, d in digests.items():
-        if os.path.getsize(path) == 0: continue
-        r = os.path.join(back, os.path.basename(path))
-        if not os.path.exists(r) or hashlib.sha256(open(r, "rb").read()).hexdigest() != d: bad += 1
-    print(f"byte-exact: {len(digests) - bad - sz.count(0)} of {len(digests) - sz.count(0)} (0-byte files are refused by design)")
+    failures = 0
+    for front in fronts:
+        out, back = os.path.join(work, "out"), os.path.join(work, "back")
+        shutil.rmtree(out, ignore_errors=True); shutil.rmtree(back, ignore_errors=True)
+        os.makedirs(out); os.makedirs(back)
+        t = time.time()
+        rc, s, fds, err = watch(command(front, True, out, files), out, "_E.txt")
+        print(f"{front} convert: exit {rc}, {time.time() - t:.1f} s, peak RSS around file 200: {peak_between(s, 150, 250)} KiB,"
+              f" around file 2000: {peak_between(s, 1900, 2000)} KiB, most descriptors open: {fds}")
+        converted = sorted(os.path.join(out, n) for n in os.listdir(out) if n.endswith("_E.txt"))
+        t = time.time()
+        rc2, s2, fds2, err2 = watch(command(front, False, back, converted), back, ".bin")
+        print(f"{front} restore: exit {rc2}, {time.time() - t:.1f} s, peak RSS around file 200: {peak_between(s2, 150, 250)} KiB,"
+              f" around file 2000: {peak_between(s2, 1900, 2000)} KiB, most descriptors open: {fds2}")
+        bad = 0
+        for path, d in digests.items():
+            if os.path.getsize(path) == 0: continue
+            r = os.path.join(back, os.path.basename(path))
+            if not os.path.exists(r) or hashlib.sha256(open(r, "rb").read()).hexdigest() != d: bad += 1
+        print(f"{front} byte-exact: {len(digests) - bad - sz.count(0)} of {len(digests) - sz.count(0)}"
+              " (0-byte files are refused by design)")
+        failures += bad
     shutil.rmtree(work, ignore_errors=True)
-    return 0 if bad == 0 else 1
+    return 0 if failures == 0 else 1
 
 if __name__ == "__main__":
     sys.exit(main())

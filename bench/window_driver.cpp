@@ -1,8 +1,11 @@
 // Drives the window as a user would, for measurements and the screenshot:
 //   howa-window-driver speed FILE        convert FILE in the window, print figures
 //   howa-window-driver shot OUT.png FILE...   list the files, save a picture
+//   howa-window-driver run convert|restore DEST FILE...   one run over the files into DEST
 // Message boxes are answered by script, so nothing waits for a person.
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QScreen>
@@ -74,13 +77,29 @@ int shot(howa::FrmMain& w, const QString& out, const QStringList& files) {
     return picture.save(out) ? 0 : 1;
 }
 
+// One whole run as a user would make it: the files listed, the output folder
+// set, the button pressed; every question answered Yes.
+int run(howa::FrmMain& w, howa::MessageService& messages, bool convert, const QString& dest, const QStringList& files) {
+    std::vector<std::string> paths;
+    for (const QString& f : files) paths.push_back(f.toStdString());
+    w.AddFilesToList(paths);
+    auto* box = w.findChild<QCheckBox*>("chkPDisp");
+    if (!box->isChecked()) box->click();
+    w.findChild<QLineEdit*>("txtFileDisp")->setText(dest);
+    w.findChild<QPushButton*>(convert ? "cmdEnc" : "cmdDec")->click();
+    std::string last = messages.shown().empty() ? "" : messages.shown().back().text;
+    std::printf("message=%s caption=%s\n", last.c_str(), w.windowTitle().toStdString().c_str());
+    return last == (convert ? "変換終了" : "復元終了") ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments();
-    if (args.size() < 3 || (args[1] != "speed" && args[1] != "shot")) {
-        std::fprintf(stderr, "usage: howa-window-driver speed FILE | shot OUT.png FILE...\n");
+    if (args.size() < 3 || (args[1] != "speed" && args[1] != "shot" && args[1] != "run") ||
+        (args[1] == "run" && args.size() < 5)) {
+        std::fprintf(stderr, "usage: howa-window-driver speed FILE | shot OUT.png FILE... | run convert|restore DEST FILE...\n");
         return 2;
     }
     howa::MessageService messages;
@@ -93,5 +112,6 @@ int main(int argc, char** argv) {
     w.move(40, 40);
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     if (args[1] == "speed") return speed(w, messages, args[2]);
+    if (args[1] == "run") return run(w, messages, args[2] == "convert", args[3], args.mid(4));
     return shot(w, args[2], args.mid(3));
 }

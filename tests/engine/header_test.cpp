@@ -199,7 +199,9 @@ TEST(HeaderScanner, AgreesWithTheReadingRulesInAnyBlocks) {
             ASSERT_EQ(got.kind(), want.kind) << round;
             ASSERT_EQ(size, want.size) << round;
             ASSERT_EQ(ext, want.extension) << round;
-            if (want.found) ASSERT_EQ(got.bodyOffset, want.bodyOffset) << round << "/" << block;
+            if (want.found) {
+                ASSERT_EQ(got.bodyOffset, want.bodyOffset) << round << "/" << block;
+            }
         }
     }
 }
