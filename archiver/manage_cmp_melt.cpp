@@ -5,17 +5,28 @@
 namespace howa {
 namespace {
 
+// Windows archivers read a "/" as the start of a switch, and Windows names
+// never hold one: paths that came with forward slashes (as a toolkit may
+// hand them over) go in with backslashes.
+std::string spelt(std::string path, PathStyle style) {
+    if (style == PathStyle::Windows)
+        for (char& c : path)
+            if (c == '/') c = '\\';
+    return path;
+}
+
 std::string cmpLine(const char* word, const char* options, const std::string& archive, const std::string& folder,
                     const std::string& file, PathStyle style) {
-    return std::string(word) + " " + options + " " + fstrQuotePath(archive) + " " +
-           fstrQuotePath(fstrAddBackslash(folder, style)) + " " + fstrQuotePath(file) + " ";
+    return std::string(word) + " " + options + " " + fstrQuotePath(spelt(archive, style)) + " " +
+           fstrQuotePath(fstrAddBackslash(spelt(folder, style), style)) + " " + fstrQuotePath(spelt(file, style)) +
+           " ";
 }
 
 std::string meltLine(const char* head, const char* suppress, bool blnShowDlg, const std::string& archive,
                      const std::string& dest, const char* tail, PathStyle style) {
     std::string line = head;
     if (!blnShowDlg) line += suppress;
-    return line + "\"" + archive + "\" \"" + fstrAddBackslash(dest, style) + "\"" + tail;
+    return line + "\"" + spelt(archive, style) + "\" \"" + fstrAddBackslash(spelt(dest, style), style) + "\"" + tail;
 }
 
 int32_t call(Archiver& archiver, intptr_t hwnd, const std::string& line, uint32_t size) {

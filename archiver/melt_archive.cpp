@@ -6,6 +6,7 @@
 
 #include "engine/cp932.h"
 #include "engine/errors.h"
+#include "engine/file_io.h"
 #include "engine/paths.h"
 #include "manage_cmp_melt.h"
 
@@ -112,8 +113,8 @@ void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet
     Archiver& archiver = archiverOf(archivers, kind);
     // The archivers are handed a folder that may not exist yet.
     std::error_code ec;
-    const bool existed = std::filesystem::exists(std::filesystem::path(destFolder), ec);
-    std::filesystem::create_directories(std::filesystem::path(destFolder), ec);
+    const bool existed = std::filesystem::exists(fsPath(destFolder), ec);
+    std::filesystem::create_directories(fsPath(destFolder), ec);
     if (ec) raiseFileError(ec.value(), FileOp::Write, destFolder);
 
     int32_t result = 1;
@@ -127,7 +128,7 @@ void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet
     case kArcRar: result = flngMeltRar(archiver, hwnd, archivePath, destFolder); break;
     }
     // A folder made for a failed extraction goes again when nothing is in it.
-    if (result != 0 && !existed) std::filesystem::remove(std::filesystem::path(destFolder), ec);
+    if (result != 0 && !existed) std::filesystem::remove(fsPath(destFolder), ec);
     if (result == kUnsafeEntryResult) raise(errUnsafeEntry, archivePath);
     if (result != 0) raise(errExtract, archivePath);
 }

@@ -1,5 +1,9 @@
 #include "probe.h"
 
+#ifdef _WIN32
+#include "dll_archiver.h"
+#endif
+
 #include <cstdio>
 
 namespace howa {
@@ -42,7 +46,12 @@ DllStateTexts GetDllVer(const ArchiverSet& a) {
 DllStateTexts GetDllVer() { return GetDllVer(programArchivers()); }
 
 const ArchiverSet& programArchivers() {
+    // On Windows the archiver DLLs installed on the machine; elsewhere ours.
+#ifdef _WIN32
+    static const ArchiverSet set = dllArchivers();
+#else
     static const ArchiverSet set = builtInArchivers();
+#endif
     return set;
 }
 

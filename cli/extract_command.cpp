@@ -14,8 +14,8 @@ namespace {
 
 std::string fullPath(const std::string& path) {
     std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(path, ec);
-    return ec ? path : p.lexically_normal().string();
+    std::filesystem::path p = std::filesystem::absolute(fsPath(path), ec);
+    return ec ? path : utf8Path(p.lexically_normal());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "extract_command.h"
 #include "held_archive.h"
 #include "engine/errors.h"
+#include "engine/file_io.h"
 #include "engine/head.h"
 #include "settings/options_record.h"
 #include "terminal_surface.h"
@@ -63,8 +64,8 @@ OptionsRecord optionsFor(const Arguments& args) {
 // The list holds full paths, as a drop from a file manager gives them.
 std::string fullPath(const std::string& path) {
     std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(path, ec);
-    return ec ? path : p.lexically_normal().string();
+    std::filesystem::path p = std::filesystem::absolute(fsPath(path), ec);
+    return ec ? path : utf8Path(p.lexically_normal());
 }
 
 int runBatch(const Arguments& args) {
@@ -119,7 +120,8 @@ int runInfo(const Arguments& args) {
 
 int main(int argc, char** argv) {
     using namespace howa::cli;
-    std::vector<std::string> argList(argv + 1, argv + argc);
+    prepareConsole();
+    std::vector<std::string> argList = programArguments(argc, argv);
     Arguments args;
     std::string error;
     if (!parseArguments(argList, args, error)) {

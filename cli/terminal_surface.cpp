@@ -1,17 +1,17 @@
 #include "terminal_surface.h"
 
-#include <csignal>
+#include <atomic>
 #include <iostream>
-#include <unistd.h>
 
 #include "engine/encoder.h"
+#include "terminal_platform.h"
 
 namespace howa::cli {
 namespace {
 
-volatile std::sig_atomic_t gInterrupted = 0;
-
-extern "C" void onInterrupt(int) { gInterrupted = 1; }
+// Set by the Ctrl-C handler, which may run in a signal or another thread.
+std::atomic<bool> gInterrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 std::string withNewlines(const std::string& text) {
     std::string out;
@@ -25,16 +25,10 @@ std::string withNewlines(const std::string& text) {
 
 }  // namespace
 
-void installInterruptHandler() {
-    struct sigaction sa {};
-    sa.sa_handler = onInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no SA_RESTART: a pending prompt returns
-    sigaction(SIGINT, &sa, nullptr);
-}
+void noteInterrupt() { gInterrupted = true; }
 
 TerminalSurface::TerminalSurface(bool yesToAll, bool quiet)
-    : yes_(yesToAll), barShown_(!quiet && ::isatty(STDERR_FILENO)), interactive_(::isatty(STDIN_FILENO)) {}
+    : yes_(yesToAll), barShown_(!quiet && stderrIsTerminal()), interactive_(stdinIsTerminal()) {}
 
 TerminalSurface::~TerminalSurface() { clearBar(); }
 
@@ -74,7 +68,7 @@ void TerminalSurface::setCaption(const std::string& caption) {
 
 void TerminalSurface::pumpEvents() {
     if (gInterrupted) {
-        gInterrupted = 0;
+        gInterrupted = false;
         setCancelRequested(true);
     }
 }
@@ -106,7 +100,7 @@ MsgAnswer TerminalSurface::message(const std::string& text, MsgButtons buttons, 
     } else {
         std::cerr << "howa: " << shown << (yesNo ? " [y/N] " : " [OK=y/キャンセル=N] ") << std::flush;
         std::string line;
-        gInterrupted = 0;
+        gInterrupted = false;
         if (std::getline(std::cin, line)) {
             if (line == "y" || line == "Y" || line == "yes" || line == "はい") answer = accept;
         } else {
@@ -115,7 +109,7 @@ MsgAnswer TerminalSurface::message(const std::string& text, MsgButtons buttons, 
             // Ctrl-C at the stop question means stop; elsewhere it declines.
             if (stopQuestion && gInterrupted) answer = accept;
         }
-        gInterrupted = 0;
+        gInterrupted = false;
     }
     if (stopQuestion && answer == accept) stopped_ = true;
     if (barShown_ && value_ > 0) drawBar();

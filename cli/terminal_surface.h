@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/user_surface.h"
+#include "terminal_platform.h"
 
 namespace howa::cli {
 
@@ -41,7 +42,5 @@ private:
     std::chrono::steady_clock::time_point lastDraw_{};
 };
 
-// Installs the Ctrl-C handler that the surface's event pump reads.
-void installInterruptHandler();
 
 }  // namespace howa::cli

@@ -67,11 +67,11 @@ std::string checkedStoredExtension(const std::string& convertedPath) {
 
 std::string defaultTempFolder() {
     for (const char* var : {"TEMP", "TMPDIR"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) return fstrAddBackslash(v);
+        std::string v = environmentText(var);
+        if (!v.empty()) return fstrAddBackslash(v);
     }
     std::error_code ec;
-    std::string sys = std::filesystem::temp_directory_path(ec).string();
+    std::string sys = utf8Path(std::filesystem::temp_directory_path(ec));
     return fstrAddBackslash(ec || sys.empty() ? std::string("/tmp") : sys);
 }
 

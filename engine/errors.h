@@ -66,4 +66,9 @@ int32_t fileErrorNumber(int systemError, FileOp op);
 // Throws the file error for errno after a failed operation on path.
 [[noreturn]] void raiseFileError(int systemError, FileOp op, const std::string& path);
 
+// The same for a Windows error code (GetLastError); the mapping is plain code
+// so that it is built and checked everywhere.
+int32_t windowsFileErrorNumber(uint32_t code, FileOp op);
+[[noreturn]] void raiseWindowsFileError(uint32_t code, FileOp op, const std::string& path);
+
 }  // namespace howa

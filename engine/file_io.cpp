@@ -22,30 +22,31 @@
 namespace howa {
 
 InputFile::InputFile(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC);
-    if (fd_ < 0) raiseFileError(errno, FileOp::Read, path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC);
+    if (fd < 0) raiseFileError(errno, FileOp::Read, path);
+    fd_ = fd;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
+    if (::fstat(fd, &st) != 0) {
         int e = errno;
-        ::close(fd_);
+        ::close(fd);
         raiseFileError(e, FileOp::Read, path);
     }
     if (S_ISDIR(st.st_mode)) {
-        ::close(fd_);
+        ::close(fd);
         raiseFileError(EISDIR, FileOp::Read, path);
     }
     size_ = static_cast<int64_t>(st.st_size);
 }
 
 InputFile::~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) ::close(static_cast<int>(fd_));
 }
 
 size_t InputFile::read(void* buffer, size_t n) {
     auto* p = static_cast<char*>(buffer);
     size_t got = 0;
     while (got < n) {
-        ssize_t r = ::read(fd_, p + got, n - got);
+        ssize_t r = ::read(static_cast<int>(fd_), p + got, n - got);
         if (r < 0) {
             if (errno == EINTR) continue;
             raiseFileError(errno, FileOp::Read, path_);
@@ -60,7 +61,7 @@ size_t InputFile::readAt(void* buffer, size_t n, int64_t offset) {
     auto* p = static_cast<char*>(buffer);
     size_t got = 0;
     while (got < n) {
-        ssize_t r = ::pread(fd_, p + got, n - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+        ssize_t r = ::pread(static_cast<int>(fd_), p + got, n - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
         if (r < 0) {
             if (errno == EINTR) continue;
             raiseFileError(errno, FileOp::Read, path_);
@@ -72,7 +73,7 @@ size_t InputFile::readAt(void* buffer, size_t n, int64_t offset) {
 }
 
 void InputFile::seek(int64_t offset) {
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) raiseFileError(errno, FileOp::Read, path_);
+    if (::lseek(static_cast<int>(fd_), static_cast<off_t>(offset), SEEK_SET) < 0) raiseFileError(errno, FileOp::Read, path_);
 }
 
 AtomicOutput::AtomicOutput(const std::string& path) : path_(path) {
@@ -86,20 +87,21 @@ AtomicOutput::AtomicOutput(const std::string& path) : path_(path) {
     std::string name = fstrStripPath(path);
     std::string pattern = (folder.empty() ? std::string() : fstrAddBackslash(folder)) + "." + name + ".howa-XXXXXX";
     std::string buf = pattern;
-    fd_ = ::mkstemp(buf.data());
-    if (fd_ < 0) {
+    int fd = ::mkstemp(buf.data());
+    if (fd < 0) {
         // A name too long for the temporary suffix still gets a short one.
         if (errno == ENAMETOOLONG) {
             buf = (folder.empty() ? std::string() : fstrAddBackslash(folder)) + ".howa-XXXXXX";
-            fd_ = ::mkstemp(buf.data());
+            fd = ::mkstemp(buf.data());
         }
-        if (fd_ < 0) raiseFileError(errno, FileOp::Write, path);
+        if (fd < 0) raiseFileError(errno, FileOp::Write, path);
     }
+    fd_ = fd;
     tempPath_ = buf;
     // mkstemp makes 0600; a converted file gets the usual permissions.
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    ::fchmod(fd, 0666 & ~mask);
 }
 
 AtomicOutput::~AtomicOutput() { discard(); }
@@ -115,7 +117,7 @@ void AtomicOutput::reserveFor(size_t n) {
     if (noReserve_ || end < kFrom || end <= reserved_) return;
     const uint64_t start = std::max(reserved_, written_);
     claimed_ = true;  // even a failed claim may have taken some blocks
-    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(start), static_cast<off_t>(kStep)) == 0)
+    if (::fallocate(static_cast<int>(fd_), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(start), static_cast<off_t>(kStep)) == 0)
         reserved_ = start + kStep;
     else
         noReserve_ = true;  // not supported here, or no room: the writes will tell
@@ -129,7 +131,7 @@ void AtomicOutput::write(const void* data, size_t n) {
     written_ += n;
     const auto* p = static_cast<const char*>(data);
     while (n > 0) {
-        ssize_t r = ::write(fd_, p, n);
+        ssize_t r = ::write(static_cast<int>(fd_), p, n);
         if (r < 0) {
             if (errno == EINTR) continue;
             int e = errno;
@@ -143,7 +145,7 @@ void AtomicOutput::write(const void* data, size_t n) {
 
 void AtomicOutput::commit() {
     if (fd_ < 0) return;
-    int fd = fd_;
+    int fd = static_cast<int>(fd_);
     fd_ = -1;
     if (claimed_)
         (void)::ftruncate(fd, static_cast<off_t>(written_));  // frees the claimed space past the end
@@ -164,7 +166,7 @@ void AtomicOutput::commit() {
 
 void AtomicOutput::discard() {
     if (fd_ >= 0) {
-        ::close(fd_);
+        ::close(static_cast<int>(fd_));
         fd_ = -1;
     }
     if (!tempPath_.empty()) {
@@ -183,10 +185,17 @@ Lookup lookupPath(const std::string& path) {
 
 bool isPlainFile(const std::string& path) { return lookupPath(path) == Lookup::File; }
 
+bool isWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
 int64_t fileSize(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) raiseFileError(errno, FileOp::Read, path);
     return static_cast<int64_t>(st.st_size);
+}
+
+std::string environmentText(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
 }
 
 void deleteFile(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace howa {
@@ -27,8 +28,9 @@ public:
 
 private:
     std::string path_;
-    int fd_ = -1;
+    intptr_t fd_ = -1;  // file descriptor; a HANDLE on Windows
     int64_t size_ = 0;
+    int64_t pos_ = 0;  // where read() goes on, where every read names its offset (Windows)
 };
 
 // A new file that appears under its name only when commit() succeeds. Until
@@ -51,7 +53,7 @@ private:
 
     std::string path_;
     std::string tempPath_;
-    int fd_ = -1;
+    intptr_t fd_ = -1;  // file descriptor; a HANDLE on Windows
     uint64_t written_ = 0;
     uint64_t reserved_ = 0;  // disk space claimed ahead of the writes
     bool noReserve_ = false;
@@ -63,9 +65,25 @@ enum class Lookup { Missing, File, Folder, Other };
 // Looks a path up (following links); Missing when nothing is there.
 Lookup lookupPath(const std::string& path);
 bool isPlainFile(const std::string& path);
+// This process may write the file, or create files in the folder.
+bool isWritable(const std::string& path);
 // Size in bytes; raises the file error when it cannot be read.
 int64_t fileSize(const std::string& path);
 void deleteFile(const std::string& path);  // raises 53, 75 ...
+
+// The value of an environment variable as UTF-8; "" when unset.
+std::string environmentText(const char* name);
+
+// The program's paths are UTF-8 text; these cross into and out of
+// std::filesystem without the narrow-string conversion, which on Windows
+// would go through the ANSI code page.
+inline std::filesystem::path fsPath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string utf8Path(const std::filesystem::path& path) {
+    std::u8string s = path.u8string();
+    return std::string(s.begin(), s.end());
+}
 
 // Block size the engine streams with.
 inline constexpr size_t kIoBlock = 1 << 20;

@@ -62,7 +62,7 @@ std::string fromDisk(const std::string& bytes) {
 
 bool INIFile::load() {
     lines_.clear();
-    std::ifstream in(FileName, std::ios::binary);
+    std::ifstream in(fsPath(FileName), std::ios::binary);
     if (!in) return false;
     std::string line;
     while (std::getline(in, line)) {

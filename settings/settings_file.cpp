@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/file_io.h"
 #include "engine/paths.h"
@@ -31,7 +30,7 @@ std::string userConfigFolder() {
 }
 
 bool folderWritable(const std::string& folder) {
-    return !folder.empty() && lookupPath(folder) == Lookup::Folder && ::access(folder.c_str(), W_OK) == 0;
+    return !folder.empty() && lookupPath(folder) == Lookup::Folder && isWritable(folder);
 }
 
 }  // namespace
@@ -90,7 +89,7 @@ std::string settingsPathToRead(const std::string& programFolder) {
 
 std::string settingsPathToWrite(const std::string& programFolder) {
     std::string beside = fstrAddBackslash(programFolder) + kFileName;
-    if (isPlainFile(beside) ? ::access(beside.c_str(), W_OK) == 0 && folderWritable(programFolder)
+    if (isPlainFile(beside) ? isWritable(beside) && folderWritable(programFolder)
                             : folderWritable(programFolder))
         return beside;
     std::string user = userConfigFolder();

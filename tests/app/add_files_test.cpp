@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include "app/core/add_files.h"
 #include "support/scripted_surface.h"
@@ -12,8 +11,8 @@ namespace {
 
 TEST(AddFiles, RefusesFoldersAndEmptyFilesAfterAddingTheRest) {
     test::TempDir dir;
-    ::mkdir(dir.file("docs").c_str(), 0755);
-    ::mkdir(dir.file("more").c_str(), 0755);
+    dir.makeFolder("docs");
+    dir.makeFolder("more");
     std::string empty = dir.write("empty.txt", "");
     std::string plain = dir.write("plain.txt", "x");
     test::VectorList list;
@@ -33,7 +32,7 @@ TEST(AddFiles, DuplicatesInOtherLetterCaseAreWarnedOneByOne) {
     test::VectorList list;
     test::ScriptedSurface ui;
     AddFilesToList({a, b}, list, ui);
-    std::string upper = dir.path() + "/REPORT.DOC";
+    std::string upper = dir.file("REPORT.DOC");
     dir.write("REPORT.DOC", "z");  // exists, so it passes the earlier checks
     AddFilesToList({upper, b, a}, list, ui);
     EXPECT_EQ(list.paths, (std::vector<std::string>{a, b}));
@@ -49,7 +48,7 @@ TEST(AddFiles, AnErrorEndsTheProcedureWithItsMessage) {
     std::string b = dir.write("b.txt", "x");
     test::VectorList list;
     test::ScriptedSurface ui;
-    ::mkdir(dir.file("d").c_str(), 0755);
+    dir.makeFolder("d");
     AddFilesToList({a, dir.file("d"), dir.file("gone.txt"), b}, list, ui);
     EXPECT_EQ(list.paths, std::vector<std::string>{a});  // added before the error stays
     // The folder summary is not shown; the error's message is.

@@ -40,6 +40,9 @@ TEST(Probe, UnrarAnsweringZeroNeedsItsSecondLibrary) {
 }
 
 TEST(Probe, BuiltInArchiversAreAllPresentButGca) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows build has the DLLs instead (tests/windows)";
+#endif
     DllStateTexts s = GetDllVer();
     EXPECT_EQ(s.gstrVerUnlha, "UNLHA32.DLL ....Version. 1.00");
     EXPECT_EQ(s.gstrVerCab, "CAB32.DLL ....Version. 1.00");

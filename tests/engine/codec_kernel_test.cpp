@@ -340,10 +340,12 @@ TEST(LargeOutput, KeepsNoClaimedSpacePastItsEnd) {
         out.write("tail", 4);
         out.commit();
     }
+    EXPECT_EQ(fileSize(dir.file("big")), 5 * (1 << 20) + 4);
+#ifndef _WIN32  // space is claimed ahead only where the system offers it
     struct stat st {};
     ASSERT_EQ(::stat(dir.file("big").c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, 5 * (1 << 20) + 4);
     EXPECT_LT(static_cast<int64_t>(st.st_blocks) * 512, st.st_size + (1 << 20));
+#endif
     EXPECT_EQ(dir.names(), std::vector<std::string>{"big"});
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "engine/blank_format.h"
 #include "engine/conversion.h"
@@ -17,8 +17,8 @@ namespace {
 using test::blank;
 
 bool isPlainFileAt(const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(fsPath(p), ec);
 }
 
 struct Options : ConversionOptions {

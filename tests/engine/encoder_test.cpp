@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include "engine/blank_format.h"
 #include "engine/decoder.h"
@@ -93,9 +91,8 @@ TEST(Encoder, RefusesBeforeWriting) {
     test::ScriptedSurface ui;
     // 2^30 bytes have no size run; a sparse file costs no disk.
     std::string huge = dir.file("huge.bin");
-    int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_EQ(::ftruncate(fd, int64_t{1} << 30), 0);
-    ::close(fd);
+    dir.write("huge.bin", "");
+    std::filesystem::resize_file(fsPath(huge), uintmax_t{1} << 30);
     EXPECT_EQ(test::errorOf([&] { EncodeBlankText(ui, huge, dir.folder(), "h.txt", true, kMarkerNormal); }),
               errTooLarge);
     std::string emoji = dir.write("a.\xF0\x9F\x98\x80", "x");
@@ -105,7 +102,7 @@ TEST(Encoder, RefusesBeforeWriting) {
               errFileNotFound);
     EXPECT_EQ(test::errorOf([&] { EncodeBlankText(ui, emoji, dir.file("no/such/"), "x.txt", true, kMarkerNormal); }),
               errExtensionChar);
-    EXPECT_EQ(test::errorOf([&] { EncodeBlankText(ui, huge, dir.folder() + "nodir/", "x.txt", true, kMarkerNormal); }),
+    EXPECT_EQ(test::errorOf([&] { EncodeBlankText(ui, huge, dir.file("nodir") + test::TempDir::kSep, "x.txt", true, kMarkerNormal); }),
               errTooLarge);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.\xF0\x9F\x98\x80", "huge.bin"}));
 }
@@ -114,10 +111,10 @@ TEST(Encoder, FileErrorsKeepTheOldOutput) {
     test::TempDir dir;
     test::ScriptedSurface ui;
     std::string src = dir.write("s.bin", "data");
-    EXPECT_EQ(test::errorOf([&] { EncodeBlankText(ui, src, dir.folder() + "nodir/", "x.txt", true, kMarkerNormal); }),
+    EXPECT_EQ(test::errorOf([&] { EncodeBlankText(ui, src, dir.file("nodir") + test::TempDir::kSep, "x.txt", true, kMarkerNormal); }),
               errPathNotFound);
     std::string ro = dir.write("ro.txt", "keep");
-    ::chmod(ro.c_str(), 0444);
+    test::makeReadOnly(ro);
     EXPECT_EQ(test::errorOf([&] { EncodeBlankText(ui, src, dir.folder(), "ro.txt", true, kMarkerNormal); }),
               errPathFileAccess);
     EXPECT_EQ(test::readFile(ro), "keep");

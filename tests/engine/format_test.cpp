@@ -61,7 +61,7 @@ TEST(FileErrors, SystemErrorsMapOntoFileErrorNumbers) {
     } rows[] = {
         {ENOENT, FileOp::Read, errFileNotFound},  {ENOENT, FileOp::Write, errPathNotFound},
         {ENOTDIR, FileOp::Write, errPathNotFound}, {ENOSPC, FileOp::Write, errDiskFull},
-        {EDQUOT, FileOp::Write, errDiskFull},      {EACCES, FileOp::Write, errPathFileAccess},
+        {EFBIG, FileOp::Write, errDiskFull},       {EACCES, FileOp::Write, errPathFileAccess},
         {EROFS, FileOp::Write, errPathFileAccess}, {EPERM, FileOp::Delete, errPathFileAccess},
         {EIO, FileOp::Read, errDiskNotReady},      {ENXIO, FileOp::Read, errDiskNotReady},
     };

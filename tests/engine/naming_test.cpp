@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include "engine/naming.h"
 #include "blank_text.h"
@@ -51,10 +50,10 @@ TEST(OutputNaming, OutputExistsOnlyForFiles) {
     std::string input = dir.write("report.doc", "x");
     EXPECT_FALSE(fblnOutputExists(input, "same"));
     std::string out = dir.write("report_E.txt", "old");
-    ::chmod(out.c_str(), 0444);
+    test::makeReadOnly(out);
     EXPECT_TRUE(fblnOutputExists(input, "same"));  // read-only counts
-    ::mkdir(dir.file("sub").c_str(), 0755);
-    ::mkdir(dir.file("sub/report_E.txt").c_str(), 0755);
+    dir.makeFolder("sub");
+    dir.makeFolder(std::string("sub") + test::TempDir::kSep + "report_E.txt");
     EXPECT_FALSE(fblnOutputExists(input, dir.file("sub")));  // a folder of that name does not
 }
 

@@ -120,9 +120,14 @@ TEST(IniFile, LongValuesAreCutAndUnencodableOnesNotWritten) {
 
 TEST(SettingsFile, WhereItLives) {
     test::TempDir program, config;
-    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    test::setEnvironment("XDG_CONFIG_HOME", config.path());
     EXPECT_EQ(settingsPathToRead(program.path()), "");  // first run
     EXPECT_EQ(settingsPathToWrite(program.path()), program.file("Setting.ini"));
+#ifdef _WIN32
+    // Windows has no user folder for it: beside the program or not at all.
+    EXPECT_EQ(settingsPathToWrite(program.file("gone")), "");
+    return;
+#endif
 
     // A program folder that cannot be written (here: one that is gone) sends
     // the file to the user's configuration folder.
@@ -133,10 +138,10 @@ TEST(SettingsFile, WhereItLives) {
 
     // Neither writable: nothing is saved, and nothing fails.
     std::string blocker = config.write("file", "x");
-    ::setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
+    test::setEnvironment("XDG_CONFIG_HOME", blocker);
     EXPECT_EQ(settingsPathToWrite(gone), "");
     EXPECT_FALSE(writeSettingsFile(gone + "/Setting.ini", StoredSettings{}));
-    ::unsetenv("XDG_CONFIG_HOME");
+    test::setEnvironment("XDG_CONFIG_HOME", "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/archiver_port.h"
 #include "engine/errors.h"
+#include "engine/paths.h"
 #include "support/temp_dir.h"
 
 namespace howa::test {
@@ -31,7 +32,7 @@ public:
                      const std::string& file) override {
         compressCalls.push_back({kind, archive, folder, file});
         if (compressResult != 0) return compressResult;
-        std::ofstream(archive, std::ios::binary) << file << '\n' << readFile(folder + "/" + file);
+        std::ofstream(fsPath(archive), std::ios::binary) << file << '\n' << readFile(fstrAddBackslash(folder) + file);
         return 0;
     }
 
@@ -40,7 +41,7 @@ public:
         std::string content = readFile(archive);
         size_t nl = content.find('\n');
         if (nl == std::string::npos) raise(errExtract, archive);
-        std::ofstream(dest + content.substr(0, nl), std::ios::binary) << content.substr(nl + 1);
+        std::ofstream(fsPath(dest + content.substr(0, nl)), std::ios::binary) << content.substr(nl + 1);
     }
 };
 

@@ -1,0 +1,26 @@
+// What the terminal surface needs from the system: the stop key, whether the
+// streams are terminals, and the arguments as UTF-8. terminal_posix.cpp and
+// terminal_win.cpp give the two forms.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace howa::cli {
+
+// Routes Ctrl-C to noteInterrupt() instead of ending the process.
+void installInterruptHandler();
+// Called from the handler (a signal or a console-control thread).
+void noteInterrupt();
+
+// stderr can show the redrawn progress bar; stdin can answer questions.
+bool stderrIsTerminal();
+bool stdinIsTerminal();
+
+// Sets the console up for UTF-8 text (nothing to do on POSIX).
+void prepareConsole();
+
+// The command-line arguments after the program name, as UTF-8.
+std::vector<std::string> programArguments(int argc, char** argv);
+
+}  // namespace howa::cli

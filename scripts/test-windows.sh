@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs with mingw-w64 and runs their tests under
+# wine, in a wine prefix of their own under build-windows/. Exits 0 without
+# doing anything when mingw-w64 or wine is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+for tool in x86_64-w64-mingw32-g++-posix wine wineserver; do
+    command -v "$tool" >/dev/null || { echo "test-windows: $tool not installed, Windows tests skipped"; exit 0; }
+done
+[[ -d /usr/src/googletest ]] || { echo "test-windows: /usr/src/googletest missing (libgtest-dev)"; exit 1; }
+
+export WINEDEBUG=-all
+export WINEPREFIX="$PWD/build-windows/wineprefix"
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+export LC_ALL=C.UTF-8
+
+cmake --preset windows >/dev/null
+mkdir -p "$WINEPREFIX"
+# One wine server for the whole run instead of one per program.
+wineserver -p 2>/dev/null || true
+trap 'wineserver -k 2>/dev/null || true' EXIT
+# Start wine's services here, with their output going nowhere: started by a
+# test program they would inherit its output pipe and keep ctest waiting.
+# The first start also builds the prefix (tens of seconds), meanwhile the
+# build runs (it starts no Windows program).
+wineboot >/dev/null 2>&1 &
+boot=$!
+
+cmake --build --preset windows
+wait "$boot" || true
+ctest --preset windows -j "$(nproc)"
