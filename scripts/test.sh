@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs every test: the normal build, then
-# the whole suite again under AddressSanitizer and UBSan with short fuzz runs.
+# Sets up what is missing, builds, and runs every test: the normal build, the
+# whole suite again under AddressSanitizer and UBSan with short fuzz runs, and
+# the Windows build's tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,3 +13,5 @@ ctest --preset default -j "$jobs"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize -j "$jobs"
+
+scripts/test-windows.sh
