@@ -13,7 +13,7 @@
 #include "controls/browse_folder.h"
 #include "controls/progress_bar.h"
 #include "top_most.h"
-#include "twips.h"
+#include "controls/twips.h"
 
 // The icon lives in a static library; its resources need a call to stay linked.
 static void initResources() { Q_INIT_RESOURCE(howa); }

@@ -4,23 +4,10 @@
 #include <cmath>
 
 #include "archiver/about_rows.h"
+#include "controls/twips.h"
+#include "controls/ui_font.h"
 
 namespace howa {
-namespace {
-
-struct Twips {
-    double perPixelX, perPixelY;
-    explicit Twips(const QWidget* w) {
-        const QScreen* s = w && w->screen() ? w->screen() : nullptr;
-        perPixelX = 1440.0 / (s ? s->logicalDotsPerInchX() : 96.0);
-        perPixelY = 1440.0 / (s ? s->logicalDotsPerInchY() : 96.0);
-    }
-    int x(int twips) const { return static_cast<int>(std::lround(twips / perPixelX)); }
-    int y(int twips) const { return static_cast<int>(std::lround(twips / perPixelY)); }
-    QRect rect(int l, int t, int w, int h) const { return QRect(x(l), y(t), x(w), y(h)); }
-};
-
-}  // namespace
 
 FrmAbout::FrmAbout(const DllStateTexts& states, std::function<void()> onUnload, QWidget* parent)
     : QDialog(parent), mOnUnload(std::move(onUnload)) {
@@ -30,12 +17,9 @@ FrmAbout::FrmAbout(const DllStateTexts& states, std::function<void()> onUnload, 
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
     setModal(true);
-    Twips tw(this);
+    TwipScale tw(this);
     setFixedSize(tw.x(4845), tw.y(1740));
-    QFont f = font();
-    f.setFamilies({"MS UI Gothic", "ＭＳ Ｐゴシック", "IPAPGothic", f.family()});
-    f.setPointSize(9);
-    setFont(f);
+    useJapaneseUiFont(this);
 
     lstDllVer = new QListWidget(this);
     lstDllVer->setObjectName("lstDllVer");

@@ -10,6 +10,8 @@
 #include "controls/check_state.h"
 #include "settings/dock_rule.h"
 #include "settings/settings_file.h"
+#include "controls/twips.h"
+#include "controls/ui_font.h"
 
 namespace howa {
 namespace {
@@ -20,21 +22,6 @@ constexpr const char* kCmpByHand = "圧縮変換（圧縮形式は手動選択�
 constexpr const char* kPackSame = "解凍先（書庫と同じ場所に解凍）";
 constexpr const char* kPackChosen = "解凍先（指定された場所に解凍）";
 constexpr const char* kFolderPrompt = "出力先フォルダを選択してください";
-
-// Window places are in twips; widgets are placed in pixels.
-struct Twips {
-    double perPixelX, perPixelY;
-    explicit Twips(const QWidget* w) {
-        const QScreen* s = w && w->screen() ? w->screen() : nullptr;
-        perPixelX = 1440.0 / (s ? s->logicalDotsPerInchX() : 96.0);
-        perPixelY = 1440.0 / (s ? s->logicalDotsPerInchY() : 96.0);
-    }
-    int x(double twips) const { return static_cast<int>(std::lround(twips / perPixelX)); }
-    int y(double twips) const { return static_cast<int>(std::lround(twips / perPixelY)); }
-    int toX(int pixels) const { return static_cast<int>(std::lround(pixels * perPixelX)); }
-    int toY(int pixels) const { return static_cast<int>(std::lround(pixels * perPixelY)); }
-    QRect rect(double l, double t, double w, double h) const { return QRect(x(l), y(t), x(w), y(h)); }
-};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -73,13 +60,9 @@ FrmOptions::~FrmOptions() {
 }
 
 void FrmOptions::buildControls() {
-    Twips tw(this);
+    TwipScale tw(this);
     setFixedSize(tw.x(3825), tw.y(3330));
-    // The Japanese UI face of the system, at 9 points.
-    QFont f = font();
-    f.setFamilies({"MS UI Gothic", "ＭＳ Ｐゴシック", "IPAPGothic", f.family()});
-    f.setPointSize(9);
-    setFont(f);
+    useJapaneseUiFont(this);
 
     picTab = new QFrame(this);
     picTab->setObjectName("picTab");
@@ -181,7 +164,7 @@ void FrmOptions::Form_Load() {
     connect(clsTabStrip.get(), &cTabStrip::Click, this, &FrmOptions::clsTabStrip_Click);
 
     // 2. The pages fill the strip's client area.
-    Twips tw(this);
+    TwipScale tw(this);
     for (int i = 0; i < clsTabStrip->TabsCount(); ++i) {
         fraTabSheet[i]->setFrameShape(QFrame::NoFrame);
         fraTabSheet[i]->setGeometry(tw.rect(clsTabStrip->ClientLeft(), clsTabStrip->ClientTop(),
@@ -332,7 +315,7 @@ void FrmOptions::dock() {
     QWidget* main = mHost.mainWindow();
     if (!main) return;
     const QScreen* screen = main->screen() ? main->screen() : this->screen();
-    Twips tw(main);
+    TwipScale tw(main);
     const QRect outer = main->frameGeometry();
     const int width = screen ? tw.toX(screen->geometry().width()) : 0;
     const int left = dockedLeft(width, tw.toX(outer.x()), tw.toX(outer.width()), tw.toX(frameGeometry().width()));
