@@ -30,7 +30,9 @@ private:
     std::string path_;
     intptr_t fd_ = -1;  // file descriptor; a HANDLE on Windows
     int64_t size_ = 0;
-    int64_t pos_ = 0;  // where read() goes on, where every read names its offset (Windows)
+#ifdef _WIN32
+    int64_t pos_ = 0;  // where read() goes on: every Windows read names its offset
+#endif
 };
 
 // A new file that appears under its name only when commit() succeeds. Until

@@ -112,7 +112,7 @@ void canonicalCodes(const std::vector<uint8_t>& len, std::vector<uint16_t>& code
 }
 
 LzhEncoder::LzhEncoder(int dicbit, std::function<void(const uint8_t*, size_t)> sink)
-    : dicbit_(dicbit), window_(1u << dicbit), np_(dicbit + 1), pbit_(dicbit >= 15 ? 5 : 4), sink_(std::move(sink)),
+    : window_(1u << dicbit), np_(dicbit + 1), pbit_(dicbit >= 15 ? 5 : 4), sink_(std::move(sink)),
       head_(size_t{1} << kHashBits, 0), prev_(window_, 0), cFreq_(kNC, 0), pFreq_(static_cast<size_t>(np_), 0),
       tFreq_(kNT, 0) {
     codeC_.reserve(kBlockCodes);

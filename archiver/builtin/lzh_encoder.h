@@ -29,7 +29,6 @@ private:
     void writePtLen(int n, int nbit, int special);
     void writeCLen();
 
-    int dicbit_;
     uint32_t window_;
     int np_, pbit_;
     std::function<void(const uint8_t*, size_t)> sink_;

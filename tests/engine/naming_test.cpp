@@ -53,7 +53,8 @@ TEST(OutputNaming, OutputExistsOnlyForFiles) {
     test::makeReadOnly(out);
     EXPECT_TRUE(fblnOutputExists(input, "same"));  // read-only counts
     dir.makeFolder("sub");
-    dir.makeFolder(std::string("sub") + test::TempDir::kSep + "report_E.txt");
+    const std::string inner = std::string("sub") + test::TempDir::kSep;
+    dir.makeFolder(inner + "report_E.txt");
     EXPECT_FALSE(fblnOutputExists(input, dir.file("sub")));  // a folder of that name does not
 }
 
