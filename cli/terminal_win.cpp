@@ -6,7 +6,9 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <filesystem>
 
+#include "engine/file_io.h"
 #include "terminal_platform.h"
 
 namespace howa::cli {
@@ -16,14 +18,6 @@ BOOL WINAPI onControl(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
     noteInterrupt();
     return TRUE;
-}
-
-std::string utf8Of(const wchar_t* text) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return {};
-    std::string s(static_cast<size_t>(n - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, s.data(), n, nullptr, nullptr);
-    return s;
 }
 
 }  // namespace
@@ -57,7 +51,7 @@ std::vector<std::string> programArguments(int, char**) {
     int n = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
     std::vector<std::string> args;
-    for (int i = 1; wide && i < n; ++i) args.push_back(utf8Of(wide[i]));
+    for (int i = 1; wide && i < n; ++i) args.push_back(utf8Path(std::filesystem::path(wide[i])));
     if (wide) LocalFree(wide);
     return args;
 }
