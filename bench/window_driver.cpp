@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/frmmain.h"
+#include "ui/qt/frmmain.h"
 
 namespace {
 

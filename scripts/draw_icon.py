@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the window icon (app/resources/howa.png): a sheet of blank text."""
+"""Draws the window icon (ui/qt/resources/howa.png): a sheet of blank text."""
 import struct
 import sys
 import zlib
@@ -69,4 +69,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "app/resources/howa.png")
+    main(sys.argv[1] if len(sys.argv) > 1 else "ui/qt/resources/howa.png")

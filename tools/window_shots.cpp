@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/frmmain.h"
-#include "app/window_links.h"
+#include "ui/qt/frmmain.h"
+#include "ui/qt/window_links.h"
 
 namespace {
 

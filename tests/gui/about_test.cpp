@@ -2,7 +2,7 @@
 // its captions, and the topmost state put back when it closes.
 #include <QTimer>
 
-#include "archiver/window/frmabout.h"
+#include "ui/qt/frmabout.h"
 #include "linked_window.h"
 
 using namespace howa;

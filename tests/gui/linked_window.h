@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/frmmain.h"
-#include "app/window_links.h"
+#include "ui/qt/frmmain.h"
+#include "ui/qt/window_links.h"
 #include "support/temp_dir.h"
 
 namespace howa::test {

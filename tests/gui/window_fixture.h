@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "app/core/add_files.h"
-#include "app/frmmain.h"
+#include "ui/qt/frmmain.h"
 #include "controls/progress_bar.h"
 #include "support/temp_dir.h"
 

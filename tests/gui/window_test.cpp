@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "app/core/show_err_msg.h"
-#include "app/single_instance.h"
+#include "ui/qt/single_instance.h"
 #include "controls/browse_folder.h"
 #include "engine/errors.h"
 #include "window_fixture.h"

@@ -2,7 +2,7 @@
 #include "window_links.h"
 
 #include "app/core/melt_file.h"
-#include "archiver/window/frmabout.h"
+#include "ui/qt/frmabout.h"
 #include "melt_surface.h"
 #include "top_most.h"
 

@@ -7,7 +7,7 @@
 
 #include "archiver/probe.h"
 #include "frmmain.h"
-#include "settings/window/frmoptions.h"
+#include "ui/qt/frmoptions.h"
 #include "window_ports.h"
 
 namespace howa {
