@@ -26,18 +26,21 @@ bool isLink(int dirFd, const std::string& name) {
 
 // A link at the destination that the user (or root) made is the user's own
 // path; its text is read from the very link whose owner was checked.
-int followOwnLink(int parentFd, const std::string& name) {
+int32_t followOwnLink(int parentFd, const std::string& name, int& fd) {
     int link = ::openat(parentFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (link < 0) return -1;
+    if (link < 0) return 1;
     struct stat st {};
+    if (::fstat(link, &st) != 0 || !S_ISLNK(st.st_mode) || (st.st_uid != ::geteuid() && st.st_uid != 0)) {
+        ::close(link);
+        return kUnsafeEntryResult;
+    }
     std::vector<char> target(4096);
-    ssize_t n = -1;
-    if (::fstat(link, &st) == 0 && S_ISLNK(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0))
-        n = ::readlinkat(link, "", target.data(), target.size() - 1);
+    ssize_t n = ::readlinkat(link, "", target.data(), target.size() - 1);
     ::close(link);
-    if (n <= 0) return -1;
+    if (n <= 0) return 1;
     target[static_cast<size_t>(n)] = '\0';
-    return ::openat(parentFd, target.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = ::openat(parentFd, target.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? 1 : 0;
 }
 
 // Where O_TMPFILE works, /proc/self/fd names the open file for linkat.
@@ -101,12 +104,7 @@ int32_t ExtractFolder::open(const std::string& dest) {
     if (root_ < 0 && errno == ENOENT && (::mkdirat(parentFd, name.c_str(), 0777) == 0 || errno == EEXIST))
         root_ = ::openat(parentFd, name.c_str(), kFolderFlags);
     int32_t result = 0;
-    if (root_ < 0 && isLink(parentFd, name)) {
-        root_ = followOwnLink(parentFd, name);
-        if (root_ < 0) result = kUnsafeEntryResult;
-    } else if (root_ < 0) {
-        result = 1;
-    }
+    if (root_ < 0) result = isLink(parentFd, name) ? followOwnLink(parentFd, name, root_) : 1;
     ::close(parentFd);
     return result;
 }
