@@ -25,8 +25,8 @@ int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup);
 // an entry's way is a link (the destination included, unless it is the
 // user's own), or 1 for any other failure. Every header is read before
 // anything is written. No link is followed on the way to an entry; a regular
-// file gets its name only once complete, so a failure, or the end of the
-// process, leaves no partial file under an entry's name.
+// file gets its name only once complete (see NewFile), so a failure leaves no
+// partial file, nor does the end of the process where files can be nameless.
 int32_t extractWithLibarchive(const std::string& archivePath, const std::string& destFolder, ReaderSetup setup,
                               const std::function<void(const std::string&, int)>& onEntry = {});
 

@@ -250,13 +250,33 @@ TEST(Extract, ACutArchiveLeavesNoPartialFileUnderItsName) {
     EXPECT_EQ(tree(dir.file("out2")), std::vector<std::string>{});
 }
 
+// What stands at an entry's name goes, a link included, and nothing is
+// written through that link.
 TEST(Extract, ExistingFilesAreReplacedWhole) {
-    TempDir dir;
-    fs::create_directory(dir.file("out"));
-    dir.write("out/hello.txt", std::string(100000, 'x'));
-    ASSERT_EQ(melt(kFixtures + "/sample.zip", dir.file("out")), 0);
-    EXPECT_EQ(readFile(dir.file("out/hello.txt")), kHello);
-    EXPECT_EQ(tree(dir.file("out")), (std::vector<std::string>{"hello.txt", "sub/data.bin"}));
+    struct Row {
+        const char* fixture;
+        std::vector<std::string> tree;
+    };
+    const Row rows[] = {{"sample.zip", {"hello.txt", "sub/data.bin"}},
+                        {"sample.tar", {"hello.txt", "sub/data.bin"}},
+                        {"packed.gz", {"hello.txt"}}};
+    for (const Row& r : rows) {
+        for (bool asLink : {false, true}) {
+            SCOPED_TRACE(std::string(r.fixture) + (asLink ? " over a link" : " over a file"));
+            TempDir dir;
+            fs::create_directory(dir.file("out"));
+            std::string outside = dir.write("outside.txt", std::string(100000, 'x'));
+            if (asLink)
+                fs::create_symlink(outside, dir.file("out/hello.txt"));
+            else
+                dir.write("out/hello.txt", std::string(100000, 'x'));
+            ASSERT_EQ(melt(kFixtures + "/" + r.fixture, dir.file("out")), 0);
+            EXPECT_FALSE(fs::is_symlink(dir.file("out/hello.txt")));
+            EXPECT_EQ(readFile(dir.file("out/hello.txt")), kHello);
+            EXPECT_EQ(readFile(outside), std::string(100000, 'x'));
+            EXPECT_EQ(tree(dir.file("out")), r.tree);
+        }
+    }
 }
 
 TEST(Extract, GcaHasNoArchiver) {
