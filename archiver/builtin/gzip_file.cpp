@@ -12,6 +12,7 @@
 #include "builtin_archiver.h"
 #include "engine/cp932.h"
 #include "engine/paths.h"
+#include "extract_folder.h"
 
 namespace howa::builtin {
 namespace {
@@ -44,7 +45,9 @@ std::string plainStoredName(const std::string& stored) {
     std::string name = stored;
     size_t cut = name.find_last_of("/\\");
     if (cut != std::string::npos) name = name.substr(cut + 1);
-    if (name.size() >= 2 && name[1] == ':') name = name.substr(2);
+#ifdef _WIN32
+    if (name.size() >= 2 && name[1] == ':') name = name.substr(2);  // a drive; elsewhere ':' is a letter
+#endif
     if (!validUtf8(name)) {
         // Written on Windows: code page 932.
         auto u = cp932::toUtf8(name);
@@ -114,12 +117,11 @@ bool looksLikeGzip(const std::string& path) {
 int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
     File in(std::fopen(archive.c_str(), "rb"));
     if (!in) return 1;
-    std::string dest = fstrAddBackslash(destFolder);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(dest), ec);
-    std::string temp = dest + ".howa-gunzip-" + std::to_string(::getpid()) + ".part";
-    File out(std::fopen(temp.c_str(), "wb"));
-    if (!out) return 1;
+    ExtractFolder dest;
+    if (int32_t r = dest.open(destFolder); r != 0) return r;
+    NewFile out(dest.root());
+    if (out.create(0666) != 0) return 1;
+    off_t written = 0;
 
     z_stream z{};
     if (inflateInit2(&z, 15 + 16) != Z_OK) return 1;
@@ -148,7 +150,8 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
         int r = inflate(&z, Z_NO_FLUSH);
         if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) ok = false;
         size_t have = outBuf.size() - z.avail_out;
-        if (have && std::fwrite(outBuf.data(), 1, have, out.get()) != have) ok = false;
+        if (have && !out.write(outBuf.data(), have, written)) ok = false;
+        written += static_cast<off_t>(have);
         if (firstMember && header.done == 1) {
             stored.assign(nameBuf.data());
             mtime = static_cast<time_t>(header.time);
@@ -170,19 +173,13 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
         }
     }
     inflateEnd(&z);
-    if (std::fclose(out.release()) != 0) ok = false;
     std::string name = plainStoredName(stored);
     if (name.empty()) name = fstrStripPath(fstrRemoveExtension(archive));
     if (name.empty()) name = "data";
-    if (!ok) {
-        std::remove(temp.c_str());
-        return 1;
-    }
-    if (mtime > 0) {
-        struct timeval tv[2] = {{mtime, 0}, {mtime, 0}};
-        ::utimes(temp.c_str(), tv);
-    }
-    return commitTemp(temp, dest + name);
+    if (!ok) return 1;
+    const struct timespec times[2] = {{mtime, mtime > 0 ? 0 : UTIME_OMIT}, {mtime, mtime > 0 ? 0 : UTIME_OMIT}};
+    if (!out.finish(written, times)) return 1;
+    return out.commit(name);
 }
 
 }  // namespace howa::builtin
