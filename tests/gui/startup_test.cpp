@@ -157,14 +157,14 @@ private slots:
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.insert("QT_QPA_PLATFORM", "xcb");  // would abort if a window were made
-        for (const QString word : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+        for (const char* word : {"--help", "--version"}) {
             QProcess p;
             p.setProcessEnvironment(env);
-            p.start(HOWA_WINDOW_BIN, {word});
+            p.start(HOWA_WINDOW_BIN, {QString(word)});
             QVERIFY(p.waitForFinished(20000));
             QCOMPARE(p.exitCode(), 0);
             const QString out = QString::fromUtf8(p.readAllStandardOutput());
-            QVERIFY2(out.contains(word == "--help" ? "--version" : "Version 2.01"), qPrintable(out));
+            QVERIFY2(out.contains(QString(word) == "--help" ? "--version" : "Version 2.01"), qPrintable(out));
         }
     }
 
