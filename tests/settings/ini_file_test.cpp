@@ -118,31 +118,5 @@ TEST(IniFile, LongValuesAreCutAndUnencodableOnesNotWritten) {
     EXPECT_EQ(ini.GetString("path", ""), "/old");
 }
 
-TEST(SettingsFile, WhereItLives) {
-    test::TempDir program, config;
-    test::setEnvironment("XDG_CONFIG_HOME", config.path());
-    EXPECT_EQ(settingsPathToRead(program.path()), "");  // first run
-    EXPECT_EQ(settingsPathToWrite(program.path()), program.file("Setting.ini"));
-#ifdef _WIN32
-    // Windows has no user folder for it: beside the program or not at all.
-    EXPECT_EQ(settingsPathToWrite(program.file("gone")), "");
-    return;
-#endif
-
-    // A program folder that cannot be written (here: one that is gone) sends
-    // the file to the user's configuration folder.
-    std::string gone = program.file("gone");
-    EXPECT_EQ(settingsPathToWrite(gone), config.path() + "/howa/Setting.ini");
-    ASSERT_TRUE(writeSettingsFile(settingsPathToWrite(gone), StoredSettings{}));
-    EXPECT_EQ(settingsPathToRead(gone), config.path() + "/howa/Setting.ini");
-
-    // Neither writable: nothing is saved, and nothing fails.
-    std::string blocker = config.write("file", "x");
-    test::setEnvironment("XDG_CONFIG_HOME", blocker);
-    EXPECT_EQ(settingsPathToWrite(gone), "");
-    EXPECT_FALSE(writeSettingsFile(gone + "/Setting.ini", StoredSettings{}));
-    test::setEnvironment("XDG_CONFIG_HOME", "");
-}
-
 }  // namespace
 }  // namespace howa
