@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <locale.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "archiver/archiver.h"
+#include "member_name.h"
 
 namespace howa::builtin {
 namespace {
@@ -63,10 +65,26 @@ std::vector<std::string> splitParts(const std::string& name) {
     return parts;
 }
 
-std::string entryName(struct archive_entry* e) {
-    const char* n = archive_entry_pathname_utf8(e);
-    if (!n) n = archive_entry_pathname(e);
-    return n ? n : "";
+// libarchive hands most names over as the bytes the archive stores (or as
+// UTF-8 where the archive marks them so); LHA names come as Latin-1 text
+// (see unlha32.cpp), which gives the same bytes back. memberNameText makes
+// the name of them; nothing when it cannot.
+std::optional<std::string> memberText(struct archive* a, const char* stored) {
+    if (!stored) return std::nullopt;
+    std::string bytes = stored;
+    if (archive_format(a) == ARCHIVE_FORMAT_LHA) {
+        std::string latin1;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if ((c == 0xC2 || c == 0xC3) && i + 1 < bytes.size()) {
+                latin1 += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(bytes[++i]) & 0x3F));
+            } else {
+                latin1 += bytes[i];
+            }
+        }
+        bytes = latin1;
+    }
+    return memberNameText(bytes);
 }
 
 // A link target relative to the link's own folder stays inside the root.
@@ -112,19 +130,6 @@ std::string safeRelativePath(const std::string& entryName) {
     return out;
 }
 
-bool headersReadable(const std::string& path, ReaderSetup setup) {
-    Utf8Locale utf8;
-    std::unique_ptr<struct archive, ReadCloser> a(archive_read_new());
-    setup(a.get());
-    if (archive_read_open_filename(a.get(), path.c_str(), 1 << 16) != ARCHIVE_OK) return false;
-    for (;;) {
-        struct archive_entry* e = nullptr;
-        int r = archive_read_next_header(a.get(), &e);
-        if (r == ARCHIVE_EOF) return true;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return false;
-    }
-}
-
 int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup) {
     Utf8Locale utf8;
     std::unique_ptr<struct archive, ReadCloser> a(archive_read_new());
@@ -139,25 +144,34 @@ namespace {
 
 // Whether an entry may be written, by its name, type and link target alone;
 // rel is its path below the folder ("" for the folder itself).
-enum class Verdict { Write, Skip, Refuse };
+enum class Verdict { Write, Skip, Refuse, Unreadable };
 
-Verdict judge(struct archive_entry* e, std::string& rel) {
-    std::string name = entryName(e);
-    rel = safeRelativePath(name);
+// rel and hardlink get the entry's path and its hard link's below the
+// folder (hardlink empty: none).
+Verdict judge(struct archive* a, struct archive_entry* e, std::string& rel, std::string& hardlink) {
+    std::optional<std::string> name = memberText(a, archive_entry_pathname(e));
+    if (!name) return Verdict::Unreadable;
+    rel = safeRelativePath(*name);
+    hardlink.clear();
     mode_t type = archive_entry_filetype(e);
     if (rel.empty()) {
         // "./" names the folder itself; anything else empty is hostile.
-        bool self = type == AE_IFDIR && !name.empty() && name[0] != '/' && name[0] != '\\' &&
-                    name.find("..") == std::string::npos;
+        bool self = type == AE_IFDIR && !name->empty() && (*name)[0] != '/' && (*name)[0] != '\\' &&
+                    name->find("..") == std::string::npos;
         return self ? Verdict::Skip : Verdict::Refuse;
     }
-    const char* hardlink = archive_entry_hardlink_utf8(e);
-    if (!hardlink) hardlink = archive_entry_hardlink(e);
-    if (hardlink) return safeRelativePath(hardlink).empty() ? Verdict::Refuse : Verdict::Write;
+    if (const char* stored = archive_entry_hardlink(e)) {
+        std::optional<std::string> target = memberText(a, stored);
+        if (!target) return Verdict::Unreadable;
+        hardlink = safeRelativePath(*target);
+        return hardlink.empty() ? Verdict::Refuse : Verdict::Write;
+    }
     if (type == AE_IFLNK) {
-        const char* t = archive_entry_symlink_utf8(e);
-        if (!t) t = archive_entry_symlink(e);
-        return t && linkTargetInside(rel, t) ? Verdict::Write : Verdict::Refuse;
+        std::optional<std::string> target = memberText(a, archive_entry_symlink(e));
+        if (!target) return Verdict::Unreadable;
+        if (!linkTargetInside(rel, *target)) return Verdict::Refuse;
+        archive_entry_set_symlink(e, target->c_str());
+        return Verdict::Write;
     }
     // Devices, fifos and sockets have no place in an extracted folder.
     return type == AE_IFREG || type == AE_IFDIR ? Verdict::Write : Verdict::Refuse;
@@ -174,8 +188,10 @@ int32_t screen(const std::string& archivePath, ReaderSetup setup) {
         int r = archive_read_next_header(in.get(), &e);
         if (r == ARCHIVE_EOF) return 0;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
-        std::string rel;
-        if (judge(e, rel) == Verdict::Refuse) return kUnsafeEntryResult;
+        std::string rel, hardlink;
+        Verdict verdict = judge(in.get(), e, rel, hardlink);
+        if (verdict == Verdict::Refuse) return kUnsafeEntryResult;
+        if (verdict == Verdict::Unreadable) return 1;
     }
 }
 
@@ -206,10 +222,11 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
 
-        std::string rel;
-        Verdict verdict = judge(e, rel);
+        std::string rel, hardlink;
+        Verdict verdict = judge(in.get(), e, rel, hardlink);
         if (verdict == Verdict::Skip) continue;
         if (verdict == Verdict::Refuse) return kUnsafeEntryResult;
+        if (verdict == Verdict::Unreadable) return 1;
         fs::path final = root / rel;
         if (onEntry) {
             auto total = static_cast<la_int64_t>(fs::file_size(fs::path(archivePath), ec));
@@ -217,17 +234,15 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
             onEntry(rel, total > 0 ? static_cast<int>(std::min<la_int64_t>(100, done * 100 / total)) : 0);
         }
         mode_t type = archive_entry_filetype(e);
-        const char* hardlink = archive_entry_hardlink_utf8(e);
-        if (!hardlink) hardlink = archive_entry_hardlink(e);
-        if (hardlink) {
+        if (!hardlink.empty()) {
             // Its text is inside; through links already made it may not be.
-            fs::path target = root / safeRelativePath(hardlink);
+            fs::path target = root / hardlink;
             if (!inside(root, target)) return kUnsafeEntryResult;
             archive_entry_set_hardlink(e, target.c_str());
         }
         if (!inside(root, final.parent_path())) return kUnsafeEntryResult;
 
-        bool viaTemp = type == AE_IFREG && !hardlink;
+        bool viaTemp = type == AE_IFREG && hardlink.empty();
         fs::path temp = final.parent_path() /
                         (".howa-part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         archive_entry_set_pathname(e, (viaTemp ? temp : final).c_str());

@@ -13,17 +13,14 @@ namespace howa::builtin {
 // Turns on the formats and filters an archiver reads.
 using ReaderSetup = void (*)(struct archive*);
 
-// True when libarchive, set up so, reads every entry header of the file
-// (names included: a name not in the expected character set fails).
-bool headersReadable(const std::string& path, ReaderSetup setup);
-
 // 1 when libarchive, set up so, can read the first entry of the file.
 int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup);
 
 // Extracts every entry into destFolder (created when missing). Returns 0, or
 // kUnsafeEntryResult when an entry is refused (a name with "..", an absolute
 // name, a link pointing outside, a device file, a path through a link), or 1
-// for any other failure. Every regular file is written under a temporary name
+// for any other failure (a name that is neither UTF-8 nor code page 932
+// among them). Every regular file is written under a temporary name
 // beside its place and renamed when complete, so a failure leaves no partial
 // file under an entry's name.
 // onEntry, when given, hears of every entry with the share of the archive read.
