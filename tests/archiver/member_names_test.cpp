@@ -192,7 +192,9 @@ TEST(OurArchives, StoreNamesAsWindowsReadsThemAndToolsStillReadThem) {
             ASSERT_EQ(pack(kind, archive, dir.file("src"), r.name), 0);
             const std::string bytes = readFile(archive);
             EXPECT_NE(bytes.find(r.stored + '\0'), std::string::npos);
-            if (kind == "cab") EXPECT_EQ(cabAttribute(bytes) & 0x80, r.utf8 ? 0x80 : 0);
+            if (kind == "cab") {
+                EXPECT_EQ(cabAttribute(bytes) & 0x80, r.utf8 ? 0x80 : 0);
+            }
 
             ASSERT_EQ(melt(archive, dir.file("ours")), 0);
             EXPECT_EQ(filesBelow(dir.file("ours")), std::vector<std::string>{std::string(r.name) + "=content"});
