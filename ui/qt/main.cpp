@@ -1,6 +1,7 @@
 // howa: the window of ホワリン.
 #include <QApplication>
 
+#include "application_names.h"
 #include "frmmain.h"
 #include "message_service.h"
 #include "single_instance.h"
@@ -8,8 +9,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("howa");
-    QApplication::setApplicationDisplayName("ホワリン");
+    howa::setApplicationNames();
 
     howa::MessageService messages;
     // A second copy leaves the running one and its files alone.
