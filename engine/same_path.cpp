@@ -9,6 +9,7 @@
 namespace howa {
 namespace {
 
+#ifndef _WIN32
 char32_t nextCodePoint(std::string_view s, size_t& i) {
     auto c = static_cast<unsigned char>(s[i]);
     auto cont = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3Fu); };
@@ -42,8 +43,7 @@ std::u32string folded(std::string_view utf8) {
     }
     return out;
 }
-
-#ifdef _WIN32
+#else
 std::wstring wide(std::string_view utf8) {
     if (utf8.empty()) return {};
     int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
