@@ -259,6 +259,10 @@ size_t toCp932Text(TextForm form, const uint8_t* in, size_t n, uint8_t* out) {
     return toCp932Scalar(form, in, n, out);
 }
 
+size_t toCp932TextScalar(TextForm form, const uint8_t* in, size_t n, uint8_t* out) {
+    return toCp932Scalar(form, in, n, out);
+}
+
 size_t inputForText(TextForm form, const uint8_t* in, size_t n, uint64_t textBytes, uint64_t& made) {
     made = 0;
     size_t i = 0;

@@ -36,6 +36,10 @@ size_t separatorCut(TextForm form, const uint8_t* in, size_t n, bool chained);
 // Cp932, whose bytes are the text.
 size_t toCp932Text(TextForm form, const uint8_t* in, size_t n, uint8_t* out);
 
+// The character-by-character reference that toCp932Text's faster path must
+// agree with (for tests).
+size_t toCp932TextScalar(TextForm form, const uint8_t* in, size_t n, uint8_t* out);
+
 // Bytes of input that make the first textBytes bytes of code page 932 text,
 // counted over in (which must hold them); also returns how much text they
 // make in made (short of textBytes when in ends first).
