@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "ui/qt/application_names.h"
 #include "ui/qt/frmmain.h"
 #include "ui/qt/qt_translation.h"
 #include "ui/qt/window_links.h"
@@ -54,9 +55,8 @@ void whenUp(const QString& path, bool& ok, std::function<void(T*)> close) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("howa");
     howa::installQtJapanese(app);
-    QApplication::setApplicationDisplayName("ホワリン");
+    howa::setApplicationNames();
     if (argc < 2) {
         std::fprintf(stderr, "usage: howa-dialog-shots OUT-FOLDER FILE...\n");
         return 2;

@@ -7,15 +7,9 @@
 
 namespace howa::builtin {
 
-ReaderSetup BuiltinArchiver::setupFor(const std::string& archive) const {
-    ReaderSetup fallback = fallbackSetup();
-    if (fallback && !headersReadable(archive, readerSetup()) && headersReadable(archive, fallback)) return fallback;
-    return readerSetup();
-}
-
 int32_t BuiltinArchiver::Check(const std::string& path, int32_t) {
     try {
-        return checkWithLibarchive(path, setupFor(path));
+        return checkWithLibarchive(path, readerSetup());
     } catch (...) {
         return 0;
     }
@@ -44,7 +38,7 @@ int32_t BuiltinArchiver::extract(const MeltArgs& args) {
     std::function<void(const std::string&, int)> onEntry;
     if (dialog_ && dialogWanted_)
         onEntry = [this](const std::string& name, int percent) { dialog_->entry(name, percent); };
-    return extractWithLibarchive(args.archive, args.dest, setupFor(args.archive), onEntry);
+    return extractWithLibarchive(args.archive, args.dest, readerSetup(), onEntry);
 }
 
 std::string tempBeside(const std::string& path) {

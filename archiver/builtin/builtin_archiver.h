@@ -22,11 +22,6 @@ public:
 
 protected:
     virtual ReaderSetup readerSetup() const = 0;
-    // A second reading for archives whose names are not in the first one's
-    // character set (nullptr: none).
-    virtual ReaderSetup fallbackSetup() const { return nullptr; }
-    // The reading that takes every header of the archive.
-    ReaderSetup setupFor(const std::string& archive) const;
     // The command word (and switch) that extracts a whole archive.
     virtual bool extractsWith(const CommandArgs& args) const = 0;
     virtual bool packsWith(const CommandArgs&) const { return false; }

@@ -1,9 +1,13 @@
 // CAB32: MSZIP cabinets written with libgcab, read through libarchive.
 #include <archive.h>
+#include <algorithm>
+#include <cstdio>
 #include <libgcab.h>
+#include <vector>
 
 #include "builtin_archiver.h"
 #include "engine/paths.h"
+#include "member_name.h"
 
 namespace howa::builtin {
 namespace {
@@ -20,14 +24,49 @@ struct GObjectPtr {
     }
 };
 
+// libgcab stores a name's bytes as given, and marks every name that is not
+// ASCII as UTF-8 (attribute 0x80) whatever is asked. Windows reads unmarked
+// names in code page 932, so once the cabinet is written the mark goes from
+// the names stored in that code page: the file entries lie uncompressed
+// after the header and no checksum covers them.
+bool unmarkNames(const std::string& path, const std::vector<std::string>& cp932Names) {
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f) return false;
+    std::vector<uint8_t> cab;
+    uint8_t buf[1 << 14];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0 && cab.size() < (1u << 20)) cab.insert(cab.end(), buf, buf + got);
+    auto u16 = [&](size_t at) { return static_cast<uint32_t>(cab[at] | cab[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    bool ok = cab.size() >= 36 && u32(0) == 0x4643534D && (u16(30) & 0x0004) == 0;  // "MSCF", no reserve
+    size_t at = ok ? u32(16) : 0;
+    for (size_t k = 0; ok && k < u16(28); ++k) {
+        size_t end = at + 16;
+        while (end < cab.size() && cab[end] != 0) ++end;
+        if (end >= cab.size()) {
+            ok = false;
+            break;
+        }
+        const std::string name(cab.begin() + static_cast<long>(at + 16), cab.begin() + static_cast<long>(end));
+        if (std::find(cp932Names.begin(), cp932Names.end(), name) != cp932Names.end())
+            cab[at + 14] &= static_cast<uint8_t>(~0x80u);
+        at = end + 1;
+    }
+    ok = ok && at <= cab.size() && std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(cab.data(), 1, at, f) == at;
+    return std::fclose(f) == 0 && ok;
+}
+
 // Packs the files of the folder into a new cabinet at temp; true on success.
 bool writeCabinet(const PackArgs& args, const std::string& temp) {
     GError* error = nullptr;
     GObjectPtr<GCabCabinet> cabinet{gcab_cabinet_new()};
     GObjectPtr<GCabFolder> folder{gcab_folder_new(GCAB_COMPRESSION_MSZIP)};
+    std::vector<std::string> cp932Names;
     for (const std::string& name : args.files) {
         GObjectPtr<GFile> source{g_file_new_for_path((args.folder + name).c_str())};
-        GObjectPtr<GCabFile> entry{gcab_file_new_with_file(fstrStripPath(name).c_str(), source.p)};
+        StoredName stored = storedMemberName(fstrStripPath(name));
+        if (!stored.utf8) cp932Names.push_back(stored.bytes);
+        GObjectPtr<GCabFile> entry{gcab_file_new_with_file(stored.bytes.c_str(), source.p)};
         if (!gcab_folder_add_file(folder.p, entry.p, FALSE, nullptr, &error)) {
             g_clear_error(&error);
             return false;
@@ -48,7 +87,7 @@ bool writeCabinet(const PackArgs& args, const std::string& temp) {
     g_clear_error(&error);
     ok = g_output_stream_close(G_OUTPUT_STREAM(out.p), nullptr, &error) && ok;
     g_clear_error(&error);
-    return ok;
+    return ok && unmarkNames(temp, cp932Names);
 }
 
 class Cab32 : public BuiltinArchiver {

@@ -1,7 +1,10 @@
 #include "entry_rules.h"
 
+#include <archive.h>
 #include <archive_entry.h>
+#include <optional>
 
+#include "member_name.h"
 #include "safe_extract.h"
 
 namespace howa::builtin {
@@ -28,7 +31,48 @@ std::vector<std::string> folderParts(const std::string& rel) {
     return parts;
 }
 
+// libarchive hands most names over as the bytes the archive stores (or as
+// UTF-8 where the archive marks them so); LHA names come as Latin-1 text
+// (see unlha32.cpp), which gives the same bytes back.
+std::optional<std::string> memberText(struct archive* a, const char* stored) {
+    std::string bytes = stored;
+    if (archive_format(a) == ARCHIVE_FORMAT_LHA) {
+        std::string latin1;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if ((c == 0xC2 || c == 0xC3) && i + 1 < bytes.size()) {
+                latin1 += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(bytes[++i]) & 0x3F));
+            } else {
+                latin1 += bytes[i];
+            }
+        }
+        bytes = latin1;
+    }
+    return memberNameText(bytes);
+}
+
 }  // namespace
+
+bool decodeEntryNames(struct archive* a, struct archive_entry* e) {
+    if (const char* stored = archive_entry_pathname(e)) {
+        std::optional<std::string> name = memberText(a, stored);
+        if (!name) return false;
+        archive_entry_update_pathname_utf8(e, name->c_str());
+    }
+    if (const char* stored = archive_entry_hardlink(e)) {
+        std::optional<std::string> name = memberText(a, stored);
+        if (!name) return false;
+        archive_entry_update_hardlink_utf8(e, name->c_str());
+    }
+    if (archive_entry_filetype(e) == AE_IFLNK) {
+        if (const char* stored = archive_entry_symlink(e)) {
+            std::optional<std::string> name = memberText(a, stored);
+            if (!name) return false;
+            archive_entry_update_symlink_utf8(e, name->c_str());
+        }
+    }
+    return true;
+}
 
 std::string entryName(struct archive_entry* e) {
     const char* n = archive_entry_pathname_utf8(e);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+struct archive;
 struct archive_entry;
 
 namespace howa::builtin {
@@ -33,6 +34,12 @@ private:
     std::unordered_set<std::string> files_;               // regular files and hard links
     std::unordered_set<std::string> folders_;             // made or implied by an entry
 };
+
+// Replaces the entry's name, hard link and link target by their text as the
+// program creates it (see memberNameText); false when one of them is neither
+// UTF-8 nor code page 932. Called once per header, before anything reads
+// the names below.
+bool decodeEntryNames(struct archive* a, struct archive_entry* e);
 
 // The entry's name, its hard link's name and its link target, in UTF-8 where
 // libarchive has it so ("" when absent).

@@ -10,9 +10,9 @@
 #include <zlib.h>
 
 #include "builtin_archiver.h"
-#include "engine/cp932.h"
 #include "engine/paths.h"
 #include "extract_folder.h"
+#include "member_name.h"
 
 namespace howa::builtin {
 namespace {
@@ -26,34 +26,16 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-bool validUtf8(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string plainStoredName(const std::string& stored) {
-    std::string name = stored;
+    // Decoded first: a code page 932 name may hold 0x5C inside a character.
+    std::string name = memberNameText(stored).value_or("");
     size_t cut = name.find_last_of("/\\");
     if (cut != std::string::npos) name = name.substr(cut + 1);
 #ifdef _WIN32
     if (name.size() >= 2 && name[1] == ':') name = name.substr(2);  // a drive; elsewhere ':' is a letter
 #endif
-    if (!validUtf8(name)) {
-        // Written on Windows: code page 932.
-        auto u = cp932::toUtf8(name);
-        if (!u) return {};
-        name = *u;
-    }
     if (name.empty() || name == "." || name == "..") return {};
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7F) return {};
@@ -72,7 +54,10 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 1;
     gz_header header{};
-    std::vector<char> name(storedName.begin(), storedName.end());
+    // FNAME has no marking of its encoding: code page 932 where the name has
+    // that form, as Windows' TAR32 expects.
+    const std::string bytes = storedMemberName(storedName).bytes;
+    std::vector<char> name(bytes.begin(), bytes.end());
     name.push_back('\0');
     header.name = reinterpret_cast<Bytef*>(name.data());
     header.time = static_cast<uLong>(st.st_mtime);

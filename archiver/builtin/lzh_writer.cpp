@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "builtin_archiver.h"
-#include "engine/cp932.h"
+#include "member_name.h"
 #include "lzh_encoder.h"
 
 namespace howa::builtin {
@@ -37,7 +37,7 @@ struct Header {
 
 // A level-2 header with the sizes and CRCs still open.
 Header makeHeader(const std::string& name, uint32_t mtime) {
-    std::string stored = cp932::fromUtf8(name).value_or(name);
+    std::string stored = storedMemberName(name).bytes;
     if (stored.size() > 0xFFF0) stored.resize(0xFFF0);
     Header h;
     auto& b = h.bytes;

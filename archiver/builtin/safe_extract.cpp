@@ -72,6 +72,7 @@ int32_t screen(const std::string& archivePath, ReaderSetup setup, std::vector<si
         int r = archive_read_next_header(in.get(), &e);
         if (r == ARCHIVE_EOF) return rules.linksStayInside() ? 0 : kUnsafeEntryResult;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
+        if (!decodeEntryNames(in.get(), e)) return 1;
         std::string rel;
         if (rules.next(e, rel) == Verdict::Refuse) return kUnsafeEntryResult;
         prints.push_back(fingerprint(e));
@@ -130,18 +131,6 @@ std::string safeRelativePath(const std::string& entryName) {
     return out;
 }
 
-bool headersReadable(const std::string& path, ReaderSetup setup) {
-    Utf8Locale utf8;
-    Reader a = openReader(path, setup);
-    if (!a) return false;
-    for (;;) {
-        struct archive_entry* e = nullptr;
-        int r = archive_read_next_header(a.get(), &e);
-        if (r == ARCHIVE_EOF) return true;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return false;
-    }
-}
-
 int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup) {
     Utf8Locale utf8;
     Reader a = openReader(path, setup);
@@ -174,6 +163,7 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
         int r = archive_read_next_header(in.get(), &e);
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
+        if (!decodeEntryNames(in.get(), e)) return 1;
         if (index >= prints.size() || prints[index] != fingerprint(e)) return 1;
 
         std::string rel;

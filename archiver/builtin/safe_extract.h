@@ -13,20 +13,18 @@ namespace howa::builtin {
 // Turns on the formats and filters an archiver reads.
 using ReaderSetup = void (*)(struct archive*);
 
-// True when libarchive, set up so, reads every entry header of the file
-// (names included: a name not in the expected character set fails).
-bool headersReadable(const std::string& path, ReaderSetup setup);
-
 // 1 when libarchive, set up so, can read the first entry of the file.
 int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup);
 
 // Extracts every entry into destFolder (created when missing). Returns 0, or
 // kUnsafeEntryResult when an entry is refused (see EntryRules) or a folder on
 // an entry's way is a link (the destination included, unless it is the
-// user's own), or 1 for any other failure. Every header is read before
-// anything is written. No link is followed on the way to an entry; a regular
-// file gets its name only once complete (see NewFile), so a failure leaves no
-// partial file, nor does the end of the process where files can be nameless.
+// user's own), or 1 for any other failure (a name that is neither UTF-8 nor
+// code page 932 among them). Every header is read before anything is
+// written. No link is followed on the way to an entry; a regular file gets
+// its name only once complete (see NewFile), so a failure leaves no partial
+// file, nor does the end of the process where files can be nameless.
+// onEntry, when given, hears of every entry with the share of the archive read.
 int32_t extractWithLibarchive(const std::string& archivePath, const std::string& destFolder, ReaderSetup setup,
                               const std::function<void(const std::string&, int)>& onEntry = {});
 

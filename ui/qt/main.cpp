@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTimer>
 
+#include "application_names.h"
 #include "command_line.h"
 #include "frmmain.h"
 #include "instance_handover.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     howa::installQtJapanese(app);
-    QApplication::setApplicationDisplayName("ホワリン");
+    howa::setApplicationNames();
     // The desktop entry's name, so that Wayland shells find its icon.
     QGuiApplication::setDesktopFileName(HOWA_DESKTOP_ID);
 
