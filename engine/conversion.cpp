@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "decoder.h"
 #include "encoder.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* kNewerVersion = "最新版の「ホワリン」を使用してください。";
 
 std::string tempArchivePath(EngineContext& ctx, const std::string& input, int32_t code) {
-    return ctx.tempFolder + fstrStripPath(fstrRemoveExtension(input)) + archiveExtension(code);
+    return ctx.tempFolder.folder() + fstrStripPath(fstrRemoveExtension(input)) + archiveExtension(code);
 }
 
 // The restored name with the stored extension already checked.
@@ -25,16 +26,96 @@ OutputName restoreName(const std::string& input, const std::string& destination)
     return outputNameFor(input, destination, false, checkedStoredExtension(input));
 }
 
+void refuseSameFile(const std::string& input, const std::string& other) {
+    if (sameFile(input, other))
+        raise(errSameFile, input + ": 出力先の " + other + " が入力と同じファイルです。");
+}
+
+// How the output of input goes to outputPath: it replaces a file only when
+// that was agreed (or, unasked, was there already), and is made durable
+// before it replaces one or before the input is deleted.
+OutputRules rulesFor(const EngineContext& ctx, const std::string& input, const std::string& outputPath,
+                     bool deleteInput) {
+    const bool there = lookupPath(outputPath) != Lookup::Missing;
+    OutputRules rules;
+    rules.mayReplace = ctx.replaceAgreed.value_or(there);
+    rules.durable = deleteInput || (rules.mayReplace && there);
+    rules.mode = permissionBits(input);
+    return rules;
+}
+
+// Deletes the input unless the path names another file by now (an output
+// or an extracted file written over it): what was just written stays.
+void deleteInputChecked(const std::string& input, const FileIdentity& before, const std::string& output) {
+    FileIdentity now = fileIdentity(input);
+    if (!(now == before) || (!output.empty() && now == fileIdentity(output)))
+        raise(errSameFile, input + ": 処理中に別のファイルに置き換わったため削除しませんでした。");
+    deleteFile(input);
+}
+
+bool validUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Renames, or copies across file systems; never over a file.
+bool moveNoReplace(const std::string& from, const std::string& to, int mode) {
+    try {
+        return renameNoReplace(from, to);
+    } catch (const HowaError&) {
+    }
+    InputFile in(from);
+    OutputRules rules;
+    rules.mayReplace = false;
+    rules.mode = mode;
+    AtomicOutput out(to, rules);
+    std::vector<char> block(kIoBlock);
+    while (size_t n = in.read(block.data(), block.size())) out.write(block.data(), n);
+    out.commit();
+    deleteFile(from);
+    return true;
+}
+
+// A decoded archive that could not be extracted is the user's data: it goes
+// beside the converted file under its own name (or a numbered one, never
+// over a file), and the user is told where.
+void keepDecodedArchive(EngineContext& ctx, const std::string& archive, const std::string& convertedPath) {
+    const std::string folder = fstrAddBackslash(fstrRemoveFileSpec(convertedPath));
+    const std::string name = fstrStripPath(archive);
+    const std::string stem = fstrRemoveExtension(name), ext = fstrFindExtension(name);
+    std::string kept;
+    try {
+        for (int n = 1; n < 100 && kept.empty(); ++n) {
+            std::string target = folder + (n == 1 ? name : stem + " (" + std::to_string(n) + ")" + (ext.empty() ? "" : "." + ext));
+            if (lookupPath(target) != Lookup::Missing) continue;
+            if (moveNoReplace(archive, target, permissionBits(convertedPath))) kept = target;
+        }
+    } catch (const HowaError&) {
+    }
+    if (kept.empty()) return;
+    ctx.ui.message("解凍できなかった書庫を次の場所に残しました。\r\n" + kept, MsgButtons::Ok, MsgIcon::Information);
+}
+
 // Steps shared by the hand-chosen and the automatic compressed conversion,
 // once the temporary archive exists.
 void encodeTempArchive(EngineContext& ctx, const std::string& input, const std::string& destination,
                        bool deleteInput, bool showProgress, int32_t code) {
     OutputName name = fudtGetOutputName(input, destination, true);
+    refuseSameFile(input, name.path());
     std::string archive = tempArchivePath(ctx, input, code);
-    EncodeBlankText(ctx.ui, archive, name.strFolder, name.strFileName, showProgress, kMarkerCompressed);
+    const FileIdentity before = fileIdentity(input);
+    EncodeBlankText(ctx.ui, archive, name.strFolder, name.strFileName, showProgress, kMarkerCompressed,
+                    rulesFor(ctx, input, name.path(), deleteInput));
     if (ctx.ui.cancelRequested()) return;
     deleteFile(archive);
-    if (deleteInput) deleteFile(input);
+    if (deleteInput) deleteInputChecked(input, before, name.path());
 }
 
 }  // namespace
@@ -75,13 +156,23 @@ std::string defaultTempFolder() {
     return fstrAddBackslash(ec || sys.empty() ? std::string("/tmp") : sys);
 }
 
+void checkStorableExtension(const std::string& input) {
+    const std::string ext = fstrFindExtension(input);
+    for (unsigned char c : ext)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
+            raise(errBadExtension, input + ": 拡張子「" + ext + "」は復元できない文字を含みます。");
+}
+
 void ConvertFile(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
                  bool showProgress) {
+    ctx.replaceAgreed = false;
     if (fblnOutputExists(input, destination)) {
         if (ctx.ui.message("同名のファイルが変換先に存在します。上書きしますか？", MsgButtons::YesNo,
                            MsgIcon::Information) != MsgAnswer::Yes)
             raise(errSilent);
+        ctx.replaceAgreed = true;
     }
+    refuseSameFile(input, fudtGetOutputName(input, destination, true).path());
     if (ctx.options.pTypeOfDec() == 0) {
         ConvertNormal(ctx, input, destination, deleteInput, showProgress);
         return;
@@ -109,12 +200,17 @@ void ConvertNormal(EngineContext& ctx, const std::string& input, const std::stri
                    bool showProgress) {
     ctx.ui.setCaption("Normal変換の開始");
     OutputName name = fudtGetOutputName(input, destination, true);
-    EncodeBlankText(ctx.ui, input, name.strFolder, name.strFileName, showProgress, kMarkerNormal);
-    if (!ctx.ui.cancelRequested() && deleteInput) deleteFile(input);
+    checkStorableExtension(input);
+    refuseSameFile(input, name.path());
+    const FileIdentity before = fileIdentity(input);
+    EncodeBlankText(ctx.ui, input, name.strFolder, name.strFileName, showProgress, kMarkerNormal,
+                    rulesFor(ctx, input, name.path(), deleteInput));
+    if (!ctx.ui.cancelRequested() && deleteInput) deleteInputChecked(input, before, name.path());
 }
 
 void RestoreFile(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
                  bool showProgress, ConvertedKind kind) {
+    ctx.replaceAgreed.reset();  // restoration replaces what is there when it starts
     switch (kind) {
     case ckNormal:
         RestoreNormal(ctx, input, destination, deleteInput, showProgress);
@@ -142,8 +238,11 @@ void RestoreNormal(EngineContext& ctx, const std::string& input, const std::stri
                    bool showProgress) {
     ctx.ui.setCaption("復元開始");
     OutputName name = restoreName(input, destination);
-    DecodeBlankText(ctx.ui, input, name.strFolder, name.strFileName, showProgress);
-    if (!ctx.ui.cancelRequested() && deleteInput) deleteFile(input);
+    refuseSameFile(input, name.path());
+    const FileIdentity before = fileIdentity(input);
+    DecodeBlankText(ctx.ui, input, name.strFolder, name.strFileName, showProgress,
+                    rulesFor(ctx, input, name.path(), deleteInput));
+    if (!ctx.ui.cancelRequested() && deleteInput) deleteInputChecked(input, before, name.path());
 }
 
 int32_t flngCompressToTemp(EngineContext& ctx, const std::string& input, int32_t code) {
@@ -155,7 +254,11 @@ int32_t flngCompressToTemp(EngineContext& ctx, const std::string& input, int32_t
     }
     if (code != kCmpCab && code != kCmpLzh && code != kCmpGz) return 0;
     static constexpr const char* kCaptions[] = {"CABで圧縮中・・・", "LZHで圧縮中・・・", "TARで圧縮中・・・"};
+    // An archive carries the name back only as the extraction can read it.
+    if (!validUtf8(fstrStripPath(input)))
+        raise(errUnusableName, input + ": ファイル名がUTF-8ではありません。");
     std::string archive = tempArchivePath(ctx, input, code);
+    refuseSameFile(input, archive);
     // An archiver's "u" command would merge into an archive left by an
     // earlier file of the same base name (and skip a member it thinks newer).
     if (lookupPath(archive) == Lookup::File) deleteFile(archive);
@@ -184,12 +287,25 @@ void ConvertAutoCompressed(EngineContext& ctx, const std::string& input, const s
 void RestoreCompressed(EngineContext& ctx, const std::string& input, const std::string& destination,
                        bool deleteInput, bool showProgress) {
     OutputName name = restoreName(input, destination);
-    std::string archive = ctx.tempFolder + name.strFileName;
-    DecodeBlankText(ctx.ui, input, ctx.tempFolder, name.strFileName, showProgress);
+    const std::string& temp = ctx.tempFolder.folder();
+    std::string archive = temp + name.strFileName;
+    refuseSameFile(input, archive);
+    const FileIdentity before = fileIdentity(input);
+    OutputRules rules;
+    rules.mode = 0600;  // read by the archiver only
+    DecodeBlankText(ctx.ui, input, temp, name.strFileName, showProgress, rules);
     if (ctx.ui.cancelRequested()) return;
-    ctx.archivers.meltArchive(ctx.ui, archive, name.strFolder, false);
+    try {
+        ctx.archivers.meltArchive(ctx.ui, archive, name.strFolder, false);
+    } catch (const HowaError&) {
+        keepDecodedArchive(ctx, archive, input);
+        throw;
+    }
     deleteFile(archive);
-    if (deleteInput) deleteFile(input);
+    if (deleteInput) {
+        syncFileSystem(name.strFolder);
+        deleteInputChecked(input, before, {});
+    }
 }
 
 }  // namespace howa

@@ -38,7 +38,7 @@ size_t blockCut(const uint8_t* b, size_t n, bool chained) {
 }  // namespace
 
 void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const std::string& folder,
-                     const std::string& fileName, bool showProgress) {
+                     const std::string& fileName, bool showProgress, const OutputRules& rules) {
     HowaHeader header = readHowaHeader(convertedPath);
     if (!header.found) damaged(convertedPath, "ヘッダーがありません。");
     int32_t stored = -1;
@@ -51,7 +51,7 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
 
     InputFile in(convertedPath);
     in.seek(header.bodyOffset);
-    AtomicOutput out(folder + fileName);
+    AtomicOutput out(folder + fileName, rules);
 
     // The body is cut into blocks right after an IDSP, so that each block
     // decodes from a fresh state on any thread. The checks, the writing and

@@ -91,7 +91,7 @@ RunResult BatchRun::run(bool convert, const RunRequest& request) {
         }
         startTime = nowMs();
 
-        EngineContext ctx{ui_, archivers_, options_, tempFolder_};
+        EngineContext ctx{ui_, archivers_, options_, TempArea::privateUnder(tempFolder_)};
         const int total = list_.count();
         for (int k = 0; k < total; ++k) {
             std::string path = list_.at(0);
