@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kNewerVersion = "最新版の「ホワリン」を使用してください。";
 
 std::string tempArchivePath(EngineContext& ctx, const std::string& input, int32_t code) {
-    return ctx.tempFolder.folder() + fstrStripPath(fstrRemoveExtension(input)) + archiveExtension(code);
+    return ctx.tempFolder.folder() + fstrRemoveExtension(fstrStripPath(input)) + archiveExtension(code);
 }
 
 // The restored name with the stored extension already checked.
