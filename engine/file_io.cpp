@@ -118,7 +118,7 @@ intptr_t createPartialFile(const std::string& target, std::string& made) {
     for (int attempt = 0; attempt < 200; ++attempt) {
         // A name too long for the prefix and suffix still gets a short one.
         made = base + (attempt % 2 == 0 ? name + "-" : std::string()) + randomSuffix();
-        int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_BINARY, 0600);
+        int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_BINARY, 0600);
         if (fd >= 0) return fd;
         if (errno == ENAMETOOLONG && attempt % 2 == 0) continue;
         if (errno != EEXIST) raiseFileError(errno, FileOp::Write, target);

@@ -62,8 +62,8 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     if (!in) return 1;
     struct stat st {};
     if (::fstat(fileno(in.get()), &st) != 0) return 1;
-    std::string temp = tempBeside(target);
-    File out(std::fopen(temp.c_str(), "wb"));
+    std::string temp;
+    File out(openPartialBeside(target, temp));
     if (!out) return 1;
 
     z_stream z{};
@@ -117,8 +117,8 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
     std::string dest = fstrAddBackslash(destFolder);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(dest), ec);
-    std::string temp = dest + ".howa-gunzip-" + std::to_string(::getpid()) + ".part";
-    File out(std::fopen(temp.c_str(), "wb"));
+    std::string temp;
+    File out(openPartialBeside(dest + "gunzip", temp));
     if (!out) return 1;
 
     z_stream z{};
