@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "cleanup.h"
 #include "decoder.h"
 #include "encoder.h"
 #include "errors.h"
@@ -24,6 +25,14 @@ std::string tempArchivePath(EngineContext& ctx, const std::string& input, int32_
 // The restored name with the stored extension already checked.
 OutputName restoreName(const std::string& input, const std::string& destination) {
     return outputNameFor(input, destination, false, checkedStoredExtension(input));
+}
+
+// A termination signal before a file starts stops the run there, before
+// anything is packed or written.
+bool stoppedByTermination(EngineContext& ctx) {
+    if (terminationSignal() == 0) return false;
+    ctx.ui.setCancelRequested(true);
+    return true;
 }
 
 void refuseSameFile(const std::string& input, const std::string& other) {
@@ -165,6 +174,7 @@ void checkStorableExtension(const std::string& input) {
 
 void ConvertFile(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
                  bool showProgress) {
+    if (stoppedByTermination(ctx)) return;
     ctx.replaceAgreed = false;
     if (fblnOutputExists(input, destination)) {
         if (ctx.ui.message("同名のファイルが変換先に存在します。上書きしますか？", MsgButtons::YesNo,
@@ -210,6 +220,7 @@ void ConvertNormal(EngineContext& ctx, const std::string& input, const std::stri
 
 void RestoreFile(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
                  bool showProgress, ConvertedKind kind) {
+    if (stoppedByTermination(ctx)) return;
     ctx.replaceAgreed.reset();  // restoration replaces what is there when it starts
     switch (kind) {
     case ckNormal:
