@@ -265,9 +265,11 @@ int32_t flngCompressToTemp(EngineContext& ctx, const std::string& input, int32_t
     }
     if (code != kCmpCab && code != kCmpLzh && code != kCmpGz) return 0;
     static constexpr const char* kCaptions[] = {"CABで圧縮中・・・", "LZHで圧縮中・・・", "TARで圧縮中・・・"};
-    // An archive carries the name back only as the extraction can read it.
-    if (!validUtf8(fstrStripPath(input)))
-        raise(errUnusableName, input + ": ファイル名がUTF-8ではありません。");
+    // An archive carries the name back only as the extraction can read it:
+    // as UTF-8, and with a backslash taken as a separator.
+    const std::string bare = fstrStripPath(input);
+    if (!validUtf8(bare) || bare.find('\\') != std::string::npos)
+        raise(errUnusableName, input + ": 書庫に入れられない名前です。");
     std::string archive = tempArchivePath(ctx, input, code);
     refuseSameFile(input, archive);
     // An archiver's "u" command would merge into an archive left by an

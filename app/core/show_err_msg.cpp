@@ -39,7 +39,8 @@ std::string errorMessageText(int32_t number, const std::string& text, const std:
     case errBadExtension:
         return "拡張子に区切り文字か制御文字が含まれているため変換できません。";
     case errOutputAppeared: return "処理中に同名のファイルが出力先に作られたため、そのファイルを残して中断しました。";
-    case errUnusableName: return "ファイル名がUTF-8ではないため圧縮変換できません。標準変換を使用してください。";
+    case errUnusableName:
+        return "ファイル名にUTF-8でない文字か「\\」が含まれているため圧縮変換できません。標準変換を使用してください。";
     default: break;
     }
     return "予期せぬエラーが発生しました。\r\n"
