@@ -95,7 +95,7 @@ TEST(SharedTemp, TheRunsFilesGoIntoAPrivateFolderThatIsRemoved) {
         if (r.planted) temp.write(r.planted, "someone else's");
         BatchOf c;
         c.options.cmp = r.cmp;
-        ASSERT_EQ(c.go(true, temp.path(), {input}, false), RunResult::Finished) << c.error;
+        ASSERT_EQ(c.go(true, temp.folder(), {input}, false), RunResult::Finished) << c.error;
         EXPECT_EQ(readFile(input), original);
         if (r.planted) {
             EXPECT_EQ(readFile(temp.file(r.planted)), "someone else's");
@@ -103,7 +103,7 @@ TEST(SharedTemp, TheRunsFilesGoIntoAPrivateFolderThatIsRemoved) {
         const std::string converted = fstrRemoveExtension(input) + "_E.txt";
         fs::remove(input);
         BatchOf d;
-        ASSERT_EQ(d.go(false, temp.path(), {converted}, true), RunResult::Finished) << d.error;
+        ASSERT_EQ(d.go(false, temp.folder(), {converted}, true), RunResult::Finished) << d.error;
         EXPECT_EQ(readFile(input), original);
         // Only what was there before the runs is left.
         std::vector<std::string> left;
@@ -135,7 +135,7 @@ TEST(SharedTemp, ThePrivateFolderIsClosedToOthersAndGoesAfterAStopOrAnError) {
             }
             if (r.stop) ui.setCancelRequested(true);
         };
-        RunResult result = c.go(true, temp.path(), {input}, false);
+        RunResult result = c.go(true, temp.folder(), {input}, false);
         ASSERT_EQ(result, r.stop ? RunResult::Stopped : RunResult::Finished);
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.front(), std::make_pair(0700, 0600));
@@ -150,7 +150,7 @@ TEST(SharedTemp, ThePrivateFolderIsClosedToOthersAndGoesAfterAStopOrAnError) {
             ArchiverBridge without(states);
             test::VectorList l{};
             l.paths = {work.file("a_E.txt")};
-            BatchRun run(d.ui, l, d.host, without, d.options, temp.path(), kDefaultContactAddress);
+            BatchRun run(d.ui, l, d.host, without, d.options, temp.folder(), kDefaultContactAddress);
             EXPECT_EQ(run.RestoreList({}), RunResult::Failed);
             EXPECT_EQ(run.lastError(), errNoCab32);
             EXPECT_TRUE(temp.names().empty());
@@ -177,12 +177,12 @@ TEST(SameFile, AnOutputThatIsTheInputIsNeverDeleted) {
         BatchOf c;
         c.options.dec = r.dec;
         c.options.cmp = kCmpCab;
-        ASSERT_EQ(c.go(true, temp.path(), {input}, true), RunResult::Finished);
+        ASSERT_EQ(c.go(true, temp.folder(), {input}, true), RunResult::Finished);
         const std::string converted = work.file("notes_E.txt");
         const std::string convertedBytes = readFile(converted);
         fs::rename(converted, input);
         BatchOf d;
-        EXPECT_EQ(d.go(false, temp.path(), {input}, true), RunResult::Failed);
+        EXPECT_EQ(d.go(false, temp.folder(), {input}, true), RunResult::Failed);
         EXPECT_EQ(d.error, errSameFile);
         EXPECT_EQ(readFile(input), r.restoredAtInput ? original : convertedBytes);
         EXPECT_TRUE(temp.names().empty());
@@ -206,7 +206,7 @@ TEST(NoReplace, AFileThatAppearsMeanwhileIsNeverReplaced) {
         if (!r.convert) {
             BatchOf c;
             c.options.dec = r.dec;
-            ASSERT_EQ(c.go(true, temp.path(), {input}, false), RunResult::Finished);
+            ASSERT_EQ(c.go(true, temp.folder(), {input}, false), RunResult::Finished);
             fs::remove(input);
             from = output;
             output = input;
@@ -217,7 +217,7 @@ TEST(NoReplace, AFileThatAppearsMeanwhileIsNeverReplaced) {
         d.ui.onPump = [&](test::ScriptedSurface&, int n) {
             if (n == 1) std::ofstream(output) << "appeared";
         };
-        EXPECT_EQ(d.go(r.convert, temp.path(), {from}, true), RunResult::Failed);
+        EXPECT_EQ(d.go(r.convert, temp.folder(), {from}, true), RunResult::Failed);
         EXPECT_EQ(d.error, errOutputAppeared);
         EXPECT_EQ(readFile(output), "appeared");
         EXPECT_EQ(readFile(from), fromBytes);
@@ -242,11 +242,11 @@ TEST(Permissions, OutputsTakeTheInputsBits) {
         ::chmod(input.c_str(), static_cast<mode_t>(r.mode));
         BatchOf c;
         c.options.dec = r.dec;
-        ASSERT_EQ(c.go(true, temp.path(), {input}, true), RunResult::Finished);
+        ASSERT_EQ(c.go(true, temp.folder(), {input}, true), RunResult::Finished);
         EXPECT_EQ(modeOf(work.file("p_E.txt")), r.mode & ~022);
         if (r.dec) continue;  // the extracted file's bits are the archiver's
         BatchOf d;
-        ASSERT_EQ(d.go(false, temp.path(), {work.file("p_E.txt")}, true), RunResult::Finished);
+        ASSERT_EQ(d.go(false, temp.folder(), {work.file("p_E.txt")}, true), RunResult::Finished);
         EXPECT_EQ(modeOf(input), r.mode & ~022);
     }
     ::umask(mask);
@@ -308,7 +308,7 @@ TEST(Names, AFileThatConvertsAlsoRestores) {
         const std::string input = work.write(r.name, original);
         BatchOf c;
         c.options.dec = r.dec;
-        RunResult result = c.go(true, temp.path(), {input}, true);
+        RunResult result = c.go(true, temp.folder(), {input}, true);
         if (r.refused) {
             EXPECT_EQ(result, RunResult::Failed);
             EXPECT_EQ(c.error, r.refused);
@@ -321,7 +321,7 @@ TEST(Names, AFileThatConvertsAlsoRestores) {
         ASSERT_EQ(names.size(), 1u);
         EXPECT_EQ(names[0], r.name.substr(0, r.name.find('.', r.name.find_first_not_of('.'))) + "_E.txt");
         BatchOf d;
-        ASSERT_EQ(d.go(false, temp.path(), {work.file(names[0])}, true), RunResult::Finished) << d.error;
+        ASSERT_EQ(d.go(false, temp.folder(), {work.file(names[0])}, true), RunResult::Finished) << d.error;
         EXPECT_EQ(work.names(), std::vector<std::string>{r.name});
         EXPECT_TRUE(readFile(input) == original);
     }
