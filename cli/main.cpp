@@ -84,6 +84,16 @@ int runBatch(const Arguments& args) {
     std::vector<std::string> paths;
     for (const auto& f : args.files) paths.push_back(fullPath(f));
     AddFilesToList(paths, list, ui);
+    // Adding stops at a missing file, whose message names none: say which,
+    // and which files were not taken because of it.
+    for (const std::string& p : paths) {
+        bool listed = false;
+        for (int i = 0; i < list.count() && !listed; ++i) listed = list.at(i) == p;
+        if (listed) continue;
+        Lookup kind = lookupPath(p);
+        if (kind == Lookup::Missing) std::cerr << "howa: 見つからないファイル: " << p << '\n';
+        else if (kind == Lookup::File && fileSize(p) > 0) std::cerr << "howa: 未処理のファイル: " << p << '\n';
+    }
 
     RunRequest request;
     request.specifyDestination = !args.dest.empty();

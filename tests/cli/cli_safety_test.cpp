@@ -236,6 +236,11 @@ TEST(CliReports, ErrorsNameTheirFilesAndUnprocessedFilesAreListed) {
     EXPECT_FALSE(contains(r.err, "未処理のファイル: " + a)) << r.err;
     EXPECT_FALSE(contains(r.err, "未処理のファイル: " + b)) << r.err;
 
+    Result m = runCli(dir, {"convert", "--mode", "normal", "--quiet", a, dir.file("missing.doc"), c}, dir.path());
+    EXPECT_EQ(m.status, 1);
+    EXPECT_TRUE(contains(m.err, "見つからないファイル: " + dir.file("missing.doc"))) << m.err;
+    EXPECT_TRUE(contains(m.err, "未処理のファイル: " + c)) << m.err;
+
     Result x = runCli(dir, {"extract", dir.write("bad.lzh", "no archive")}, dir.path());
     EXPECT_EQ(x.status, 1);
     EXPECT_TRUE(contains(x.err, dir.file("bad.lzh"))) << x.err;
