@@ -100,13 +100,15 @@ void keepDecodedArchive(EngineContext& ctx, const std::string& archive, const st
     const std::string name = fstrStripPath(archive);
     const std::string stem = fstrRemoveExtension(name), ext = fstrFindExtension(name);
     std::string kept;
-    try {
-        for (int n = 1; n < 100 && kept.empty(); ++n) {
-            std::string target = folder + (n == 1 ? name : stem + " (" + std::to_string(n) + ")" + (ext.empty() ? "" : "." + ext));
-            if (lookupPath(target) != Lookup::Missing) continue;
+    for (int n = 1; n < 100 && kept.empty(); ++n) {
+        std::string target = folder + (n == 1 ? name : stem + " (" + std::to_string(n) + ")" + (ext.empty() ? "" : "." + ext));
+        if (lookupPath(target) != Lookup::Missing) continue;
+        try {
             if (moveNoReplace(archive, target, permissionBits(convertedPath))) kept = target;
+        } catch (const HowaError&) {
+            // Taken meanwhile, or the folder refuses it: the next name, or the
+            // converted file alone keeps the data.
         }
-    } catch (const HowaError&) {
     }
     if (kept.empty()) return;
     ctx.ui.message("解凍できなかった書庫を次の場所に残しました。\r\n" + kept, MsgButtons::Ok, MsgIcon::Information);

@@ -135,17 +135,20 @@ TEST(CliSignals, TerminationIsAConfirmedStopThatLeavesNothing) {
         int status;
         const char* mode;
         bool partialInTemp;  // where to wait for the run to be busy
+        bool twice;          // a second signal ends the process at once
     } rows[] = {
-        {SIGTERM, 143, "normal", false},
-        {SIGHUP, 129, "normal", false},
-        {SIGTERM, 143, "compressed", true},
-        {SIGHUP, 129, "compressed", true},
+        {SIGTERM, 143, "normal", false, false},
+        {SIGHUP, 129, "normal", false, false},
+        {SIGTERM, 143, "compressed", true, false},
+        {SIGHUP, 129, "compressed", true, false},
+        {SIGTERM, 143, "compressed", true, true},
+        {SIGTERM, 143, "normal", false, true},
     };
     test::TempDir big;
     const std::string original = randomBytes(48 << 20, 21);
     const std::string input = big.write("big.bin", original);
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.mode) + " " + std::to_string(r.sig));
+        SCOPED_TRACE(std::string(r.mode) + " " + std::to_string(r.sig) + (r.twice ? " twice" : ""));
         test::TempDir out, temp;
         Process p(out, {"convert", "--mode", r.mode, "--format", "lzh", "--quiet", "--dest", out.path(), input},
                   temp.path());
@@ -161,8 +164,17 @@ TEST(CliSignals, TerminationIsAConfirmedStopThatLeavesNothing) {
         }
         ASSERT_TRUE(busy);
         p.signal(r.sig);
+        if (r.twice) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            p.signal(r.sig);
+        }
         Result res = p.wait();
         EXPECT_EQ(res.status, r.status) << res.err;
+        // Packing does not look at the stop flag: only the second signal can
+        // have ended it, before the stop message.
+        if (r.twice && r.partialInTemp) {
+            EXPECT_FALSE(contains(res.err, "中止されました")) << res.err;
+        }
         EXPECT_TRUE(entries(temp.path()).empty());
         std::vector<std::string> left = entries(out.path());
         EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"big_E.txt"}) << left.size();
