@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/core/batch_run.h"
@@ -157,6 +158,53 @@ TEST(SharedTemp, ThePrivateFolderIsClosedToOthersAndGoesAfterAStopOrAnError) {
             EXPECT_TRUE(fs::exists(work.file("a.cab")));
         }
     }
+}
+
+// The start of a process in clock ticks after boot, as /proc has it.
+unsigned long long startOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = stat.rfind(')');
+    for (int field = 2; at != std::string::npos && field < 22; ++field) at = stat.find(' ', at + 1);
+    return at == std::string::npos ? 0 : std::strtoull(stat.c_str() + at + 1, nullptr, 10);
+}
+
+// A run killed outright (kill -9) leaves its private folder; the next run
+// removes such folders of dead runs only, never one of a living run or any
+// folder that is not such a run's.
+TEST(SharedTemp, KilledRunsFoldersGoAndNothingElse) {
+    test::TempDir work, temp, elsewhere;
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string me = std::to_string(::getpid()), dead = std::to_string(child);
+    const unsigned long long myStart = startOf(::getpid());
+    ASSERT_NE(myStart, 0u);
+    const struct Row {
+        std::string name;
+        int mode;
+        bool stays;
+    } rows[] = {
+        {"howa-" + dead + "-12345-abcdef", 0700, false},                          // its process is gone
+        {"howa-" + me + "-" + std::to_string(myStart + 1) + "-abcdef", 0700, false},  // its pid reused
+        {"howa-" + me + "-" + std::to_string(myStart) + "-abcdef", 0700, true},       // a living run
+        {"howa-" + dead + "-12345-ghijkl", 0755, true},                           // not made by a run
+        {"howa-abcdef", 0700, true},
+        {"howa-" + dead + "-12345-abcdefgh", 0700, true},
+    };
+    for (const Row& r : rows) {
+        fs::create_directory(temp.file(r.name));
+        temp.write(r.name + "/inside", "x");
+        ::chmod(temp.file(r.name).c_str(), static_cast<mode_t>(r.mode));
+    }
+    fs::create_directory(elsewhere.file("target"));
+    elsewhere.write("target/inside", "x");
+    fs::create_directory_symlink(elsewhere.file("target"), temp.file("howa-" + dead + "-1-mnopqr"));
+    BatchOf c;
+    ASSERT_EQ(c.go(true, temp.folder(), {work.write("a.doc", "abc")}, false), RunResult::Finished);
+    for (const Row& r : rows) EXPECT_EQ(fs::exists(temp.file(r.name + "/inside")), r.stays) << r.name;
+    EXPECT_TRUE(fs::exists(elsewhere.file("target/inside")));
+    EXPECT_TRUE(fs::is_symlink(temp.file("howa-" + dead + "-1-mnopqr")));
 }
 
 // A converted file renamed to the name it restores to: the output would be
