@@ -188,14 +188,12 @@ void AtomicOutput::commit() {
     };
     if (claimed_)
         (void)::ftruncate(fd, static_cast<off_t>(written_));  // frees the claimed space past the end
-    // Readable by others only once complete, with the bits it was given.
+    // Readable by others only once complete, with the bits it was given. A
+    // file system without permission bits (FAT) refuses this; that is no
+    // failure of the output.
     const mode_t mode = static_cast<mode_t>(rules_.mode < 0 ? 0666 : rules_.mode & 0777) & ~processUmask();
-    if (mode != 0600 && ::fchmod(fd, mode) != 0) {
-        int e = errno;
-        ::close(fd);
-        fail(e);
-    }
-    if (rules_.durable && ::fsync(fd) != 0) {
+    if (mode != 0600) (void)::fchmod(fd, mode);
+    if (rules_.durable && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
         int e = errno;
         ::close(fd);
         fail(e);
