@@ -66,13 +66,16 @@ OptionsRecord optionsFor(const Arguments& args) {
 // What a script needs besides the message: the file the error concerns, its
 // details, and every file that was left as it was.
 void reportUnfinished(const BatchRun& run, RunResult result, const ArgumentList& list) {
-    if (result == RunResult::Failed && run.lastError() != errSilent) {
+    const bool named = result == RunResult::Failed && run.lastError() != errSilent;
+    if (named) {
         if (!run.lastErrorFile().empty()) std::cerr << "howa: 対象ファイル: " << run.lastErrorFile() << '\n';
         if (!run.lastErrorText().empty()) std::cerr << "howa: 詳細: " << run.lastErrorText() << '\n';
     }
     if (result == RunResult::Finished) return;
+    // The file named above failed; every other one still listed (a declined
+    // question's included) was left as it was.
     for (int i = 0; i < list.count(); ++i)
-        if (list.at(i) != run.lastErrorFile() || result == RunResult::Stopped)
+        if (!named || list.at(i) != run.lastErrorFile())
             std::cerr << "howa: 未処理のファイル: " << list.at(i) << '\n';
     std::cerr << std::flush;
 }
