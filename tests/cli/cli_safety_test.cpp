@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -145,12 +146,17 @@ TEST(CliSignals, TerminationIsAConfirmedStopThatLeavesNothing) {
         {SIGTERM, 143, "normal", false, true},
     };
     test::TempDir big;
-    const std::string original = randomBytes(48 << 20, 21);
+    // Large enough for the run to be caught busy; random, so packing takes a while.
+    std::string original(24 << 20, '\0');
+    {
+        std::ifstream random("/dev/urandom", std::ios::binary);
+        random.read(original.data(), static_cast<std::streamsize>(original.size()));
+    }
     const std::string input = big.write("big.bin", original);
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.mode) + " " + std::to_string(r.sig) + (r.twice ? " twice" : ""));
         test::TempDir out, temp;
-        Process p(out, {"convert", "--mode", r.mode, "--format", "lzh", "--quiet", "--dest", out.path(), input},
+        Process p(out, {"convert", "--mode", r.mode, "--format", "gz", "--quiet", "--dest", out.path(), input},
                   temp.path());
         // Busy once a partial file exists where it writes.
         const std::string watched = r.partialInTemp ? temp.path() : out.path();
