@@ -170,6 +170,10 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
         }
     }
     inflateEnd(&z);
+    // An extracted file gets the usual bits once complete, as every archiver's do.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    (void)::fchmod(fileno(out.get()), 0666 & ~mask);
     if (std::fclose(out.release()) != 0) ok = false;
     std::string name = plainStoredName(stored);
     if (name.empty()) name = fstrStripPath(fstrRemoveExtension(archive));
