@@ -4,12 +4,10 @@
 
 #include "app/core/show_err_msg.h"
 #include "archiver/melt_archive.h"
-#include "engine/cleanup.h"
 #include "engine/errors.h"
 #include "engine/file_io.h"
 #include "engine/paths.h"
 #include "full_path.h"
-#include "terminal_platform.h"
 #include "terminal_surface.h"
 
 namespace howa::cli {
@@ -43,15 +41,13 @@ bool extractOne(UserSurface& ui, const DllStateTexts& states, const ArchiverSet&
 }
 
 int runExtract(const Arguments& args) {
-    installInterruptHandler();
+    // No handlers here: the archivers do not look at a stop, so Ctrl-C and
+    // the termination signals end an extraction at once, as they always did.
     TerminalSurface ui(args.yes, args.quiet);
     std::string chosen = args.dest.empty() ? std::string() : fullPath(args.dest);
     bool allOk = true;
-    for (const std::string& f : args.files) {
-        if (terminationSignal() != 0) return 128 + terminationSignal();
+    for (const std::string& f : args.files)
         allOk = extractOne(ui, dllStates(), programArchivers(), fullPath(f), chosen) && allOk;
-    }
-    if (terminationSignal() != 0) return 128 + terminationSignal();
     return allOk ? 0 : 1;
 }
 
