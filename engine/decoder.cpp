@@ -24,7 +24,7 @@ namespace {
 }  // namespace
 
 void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const std::string& folder,
-                     const std::string& fileName, bool showProgress) {
+                     const std::string& fileName, bool showProgress, const OutputRules& rules) {
     HowaHeader header = readHowaHeader(convertedPath);
     if (!header.found) damaged(convertedPath, "ヘッダーがありません。");
     int32_t stored = -1;
@@ -38,7 +38,7 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
     ConvertedInput in(convertedPath);
     in.seekText(header.bodyOffset);
     const TextForm form = in.form();
-    AtomicOutput out(folder + fileName);
+    AtomicOutput out(folder + fileName, rules);
 
     // The body is cut into blocks right after an IDSP, so that each block
     // decodes from a fresh state on any thread. The checks, the writing and

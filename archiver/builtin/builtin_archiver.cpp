@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "engine/file_io.h"
 #include "engine/paths.h"
 
 namespace howa::builtin {
@@ -41,10 +42,19 @@ int32_t BuiltinArchiver::extract(const MeltArgs& args) {
     return extractWithLibarchive(args.archive, args.dest, readerSetup(), onEntry);
 }
 
-std::string tempBeside(const std::string& path) {
-    std::string folder = fstrRemoveFileSpec(path);
-    return (folder.empty() ? std::string() : fstrAddBackslash(folder)) + "." + fstrStripPath(path) + ".howa-" +
-           std::to_string(::getpid()) + ".part";
+std::FILE* openPartialBeside(const std::string& path, std::string& temp) {
+    int fd = -1;
+    try {
+        fd = static_cast<int>(createPartialFile(path, temp));
+    } catch (...) {
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "w+b");
+    if (!f) {
+        ::close(fd);
+        std::remove(temp.c_str());
+    }
+    return f;
 }
 
 int32_t commitTemp(const std::string& temp, const std::string& path) {

@@ -56,8 +56,9 @@ bool unmarkNames(const std::string& path, const std::vector<std::string>& cp932N
     return std::fclose(f) == 0 && ok;
 }
 
-// Packs the files of the folder into a new cabinet at temp; true on success.
-bool writeCabinet(const PackArgs& args, const std::string& temp) {
+// Packs the files of the folder into a new partial file beside the archive;
+// true on success, with temp naming it.
+bool writeCabinet(const PackArgs& args, std::string& temp) {
     GError* error = nullptr;
     GObjectPtr<GCabCabinet> cabinet{gcab_cabinet_new()};
     GObjectPtr<GCabFolder> folder{gcab_folder_new(GCAB_COMPRESSION_MSZIP)};
@@ -76,11 +77,21 @@ bool writeCabinet(const PackArgs& args, const std::string& temp) {
         g_clear_error(&error);
         return false;
     }
-    GObjectPtr<GFile> target{g_file_new_for_path(temp.c_str())};
-    GObjectPtr<GFileOutputStream> out{
-        g_file_replace(target.p, nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, &error)};
-    if (!out.p) {
+    // The cabinet writer seeks, so the stream comes from GIO; its create
+    // is exclusive (no link followed) and private (0600) too. The name is
+    // one our own partial-file maker found free.
+    GObjectPtr<GFileOutputStream> out;
+    for (int attempt = 0; attempt < 10 && !out.p; ++attempt) {
+        std::FILE* probe = openPartialBeside(args.archive, temp);
+        if (!probe) return false;
+        std::fclose(probe);
+        std::remove(temp.c_str());
+        GObjectPtr<GFile> target{g_file_new_for_path(temp.c_str())};
+        out.p = g_file_create(target.p, G_FILE_CREATE_PRIVATE, nullptr, &error);
         g_clear_error(&error);
+    }
+    if (!out.p) {
+        temp.clear();
         return false;
     }
     bool ok = gcab_cabinet_write_simple(cabinet.p, G_OUTPUT_STREAM(out.p), nullptr, nullptr, nullptr, &error);
@@ -96,9 +107,9 @@ protected:
     bool extractsWith(const CommandArgs& a) const override { return a.command == "-x"; }
     bool packsWith(const CommandArgs& a) const override { return a.command == "-a"; }
     int32_t pack(const PackArgs& args, const CommandArgs&) override {
-        std::string temp = tempBeside(args.archive);
+        std::string temp;
         if (!writeCabinet(args, temp)) {
-            std::remove(temp.c_str());
+            if (!temp.empty()) std::remove(temp.c_str());
             return 1;
         }
         return commitTemp(temp, args.archive);

@@ -47,8 +47,8 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     if (!in) return 1;
     struct stat st {};
     if (::fstat(fileno(in.get()), &st) != 0) return 1;
-    std::string temp = tempBeside(target);
-    File out(std::fopen(temp.c_str(), "wb"));
+    std::string temp;
+    File out(openPartialBeside(target, temp));
     if (!out) return 1;
 
     z_stream z{};

@@ -148,8 +148,8 @@ uint16_t lzhCrc16(uint16_t crc, const uint8_t* data, size_t n) {
 }
 
 int32_t writeLzhArchive(const std::string& target, const std::vector<LzhSource>& files, int dicbit) {
-    std::string temp = tempBeside(target);
-    File out(std::fopen(temp.c_str(), "w+b"));
+    std::string temp;
+    File out(openPartialBeside(target, temp));
     if (!out) return 1;
     bool ok = true;
     for (const LzhSource& f : files) ok = ok && writeEntry(out.get(), f, dicbit);

@@ -45,6 +45,11 @@ TEST(PathRoutines, PosixPaths) {
         {"/home/u.d/README", "/home/u.d", "README", "/home/u.d/README", ""},
         // A backslash is an ordinary character in a POSIX name.
         {"/home/u/a\\b.txt", "/home/u", "a\\b.txt", "/home/u/a\\b", "txt"},
+        // Leading dots make a name hidden; they start no extension.
+        {"/proj/.env", "/proj", ".env", "/proj/.env", ""},
+        {"/proj/..env", "/proj", "..env", "/proj/..env", ""},
+        {"/proj/.env.bak", "/proj", ".env.bak", "/proj/.env", "bak"},
+        {"/proj.d/.env", "/proj.d", ".env", "/proj.d/.env", ""},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(fstrRemoveFileSpec(r.path, PathStyle::Posix), r.folder) << r.path;
