@@ -115,6 +115,15 @@ int runInfo(const Arguments& args) {
     return status;
 }
 
+// The probe's six state texts, one a line, in the version window's order;
+// a library that is there but unusable gets a line on stderr saying why.
+int runArchivers() {
+    for (const std::string& text : stateTextsInWindowOrder(dllStates())) std::cout << text << '\n';
+    std::cout << std::flush;
+    for (const std::string& problem : archiverLoadProblems(programArchivers())) std::cerr << problem << '\n';
+    return kExitOk;
+}
+
 }  // namespace
 }  // namespace howa::cli
 
@@ -139,6 +148,8 @@ int main(int argc, char** argv) {
         return runInfo(args);
     case Command::Extract:
         return runExtract(args);
+    case Command::Archivers:
+        return runArchivers();
     case Command::Convert:
     case Command::Restore:
         return runBatch(args);
