@@ -11,7 +11,7 @@
 #include "controls/tab_strip.h"
 #include "engine/errors.h"
 #include "linked_window.h"
-#include "settings/dock_rule.h"
+#include "app/core/dock_rule.h"
 
 using namespace howa;
 using namespace howa::test;

@@ -8,7 +8,7 @@
 #include "archiver/probe.h"
 #include "frmmain.h"
 #include "ui/qt/frmoptions.h"
-#include "window_ports.h"
+#include "app/core/window_ports.h"
 
 namespace howa {
 
