@@ -22,7 +22,9 @@ void FileListRules::removeEntry(int index) {
 }
 
 void FileListRules::fitToRemaining() {
-    if (widths_.empty()) {
+    // The walk starts from the empty text, so an entry drawn no wider than
+    // nothing is never taken.
+    if (widths_.empty() || widths_.rbegin()->width <= 0) {
         longest_.clear();
         longestWidth_ = 0;
     } else {

@@ -160,6 +160,8 @@ RunRequest MainWindowRules::currentRequest() const {
 void MainWindowRules::press(bool convert, UserSurface& ui, RunServices& services) {
     const MainControl own = convert ? MainControl::cmdEnc : MainControl::cmdDec;
     const MainControl other = convert ? MainControl::cmdDec : MainControl::cmdEnc;
+    // A disabled button cannot be pressed, whatever a view lets through.
+    if (!control(own).enabled) return;
     const RunRequest request = currentRequest();
     if (!runMayStart(ui, list_, request)) return;
     if (control(own).text != (convert ? kEncCaption : kDecCaption)) {
