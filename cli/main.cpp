@@ -14,11 +14,13 @@
 #include "arguments.h"
 #include "extract_command.h"
 #include "held_archive.h"
+#include "long_paths.h"
 #include "engine/errors.h"
 #include "engine/file_io.h"
 #include "engine/head.h"
 #include "settings/options_record.h"
 #include "terminal_surface.h"
+#include "wildcards.h"
 
 namespace howa::cli {
 namespace {
@@ -65,7 +67,7 @@ OptionsRecord optionsFor(const Arguments& args) {
 std::string fullPath(const std::string& path) {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(fsPath(path), ec);
-    return ec ? path : utf8Path(p.lexically_normal());
+    return ec ? path : longPathForm(utf8Path(p.lexically_normal()));
 }
 
 int runBatch(const Arguments& args) {
@@ -137,6 +139,7 @@ int main(int argc, char** argv) {
         std::cerr << "howa-cli: " << error << "\n\n" << usageText();
         return kExitUsage;
     }
+    args.files = expandWildcards(args.files);
     switch (args.command) {
     case Command::Help:
         std::cout << "ホワリン: ファイルを空白テキストに変換し、元に戻します。\n\n" << usageText();
