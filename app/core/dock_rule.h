@@ -31,4 +31,15 @@ private:
     int16_t lastY_ = 0;
 };
 
+// The main window's size state changed (not its first Resize after loading):
+// the options window, while it is open through the main window, hides with a
+// minimized main window and shows again with a normal one.
+enum class MainWindowState { Normal, Minimized, Maximized };
+enum class OptionsFollow { Hide, Show, Stay };
+constexpr OptionsFollow optionsOnMainResize(MainWindowState state, bool optionFormShow) {
+    if (!optionFormShow) return OptionsFollow::Stay;
+    if (state == MainWindowState::Minimized) return OptionsFollow::Hide;
+    return state == MainWindowState::Normal ? OptionsFollow::Show : OptionsFollow::Stay;
+}
+
 }  // namespace howa

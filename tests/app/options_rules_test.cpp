@@ -205,5 +205,19 @@ TEST(DockRule, OnlyAMoveToAnotherPlaceDocks) {
     EXPECT_FALSE(moves.moved(65536 - 5, 21));
 }
 
+TEST(DockRule, TheOptionsWindowFollowsMinimizeAndRestore) {
+    using S = MainWindowState;
+    using F = OptionsFollow;
+    const struct {
+        S state;
+        bool open;
+        F follow;
+    } rows[] = {
+        {S::Minimized, true, F::Hide}, {S::Normal, true, F::Show}, {S::Maximized, true, F::Stay},
+        {S::Minimized, false, F::Stay}, {S::Normal, false, F::Stay},  // not open through the main window
+    };
+    for (const auto& r : rows) EXPECT_EQ(optionsOnMainResize(r.state, r.open), r.follow);
+}
+
 }  // namespace
 }  // namespace howa

@@ -279,8 +279,15 @@ bool FrmOptions::eventFilter(QObject* watched, QEvent* event) {
             const QPoint at = main->geometry().topLeft();
             if (mMoves.moved(at.x(), at.y())) dock();
         } else if (event->type() == QEvent::WindowStateChange) {
-            if (main->windowState() & Qt::WindowMinimized) hide();
-            else if (!(main->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) show();
+            const Qt::WindowStates s = main->windowState();
+            const MainWindowState state = s & Qt::WindowMinimized ? MainWindowState::Minimized
+                                          : s & (Qt::WindowMaximized | Qt::WindowFullScreen) ? MainWindowState::Maximized
+                                                                                             : MainWindowState::Normal;
+            switch (optionsOnMainResize(state, mblnOptionFormShow)) {
+            case OptionsFollow::Hide: hide(); break;
+            case OptionsFollow::Show: show(); break;
+            case OptionsFollow::Stay: break;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
