@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs with mingw-w64 and runs their tests under
-# wine, in a wine prefix of their own under build-windows/. Exits 0 without
+# wine, in a wine prefix of their own under the build folder. Exits 0 without
 # doing anything when mingw-w64 or wine is missing.
+# Usage: test-windows.sh [windows|windows-x64]   (default windows: 32-bit)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+preset=${1:-windows}
+case $preset in
+    windows) build=build-windows ;;
+    windows-x64) build=build-windows-x64 ;;
+    *) echo "test-windows: unknown preset $preset"; exit 2 ;;
+esac
 
-for tool in x86_64-w64-mingw32-g++-posix wine wineserver; do
+for tool in i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix wine wineserver; do
     command -v "$tool" >/dev/null || { echo "test-windows: $tool not installed, Windows tests skipped"; exit 0; }
 done
 [[ -d /usr/src/googletest ]] || { echo "test-windows: /usr/src/googletest missing (libgtest-dev)"; exit 1; }
 
 export WINEDEBUG=-all
-export WINEPREFIX="$PWD/build-windows/wineprefix"
+export WINEPREFIX="$PWD/$build/wineprefix"
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 export LC_ALL=C.UTF-8
 
-cmake --preset windows >/dev/null
+cmake --preset "$preset" >/dev/null
 mkdir -p "$WINEPREFIX"
 # One wine server for the whole run instead of one per program.
 wineserver -p 2>/dev/null || true
@@ -27,6 +34,6 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot >/dev/null 2>&1 &
 boot=$!
 
-cmake --build --preset windows
+cmake --build --preset "$preset" -j 6
 wait "$boot" || true
-ctest --preset windows -j "$(nproc)"
+ctest --preset "$preset" -j 6
