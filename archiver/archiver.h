@@ -3,6 +3,7 @@
 // is either built in (archiver/builtin/) or, on Windows, a loaded library.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,14 @@ class ArchiverDialog {
 public:
     virtual ~ArchiverDialog() = default;
     virtual void entry(const std::string& name, int percent) = 0;
+};
+
+// What a caller on another thread sees of a running command and how it
+// stops it: the share of the work done (0..100), and a stop the archiver
+// answers within a block by failing and removing what it had begun.
+struct ArchiverWork {
+    std::atomic<int> percent{0};
+    std::atomic<bool> stop{false};
 };
 
 class Archiver {
@@ -43,8 +52,15 @@ public:
     // one runs (a loaded library draws its own and ignores this).
     void setDialog(ArchiverDialog* dialog) { dialog_ = dialog; }
 
+    // A command may run on a worker thread while the caller keeps its window
+    // answering. A loaded library draws its dialogs on the caller's thread
+    // and stays there.
+    virtual bool runsOnWorker() const { return false; }
+    void setWork(ArchiverWork* work) { work_ = work; }
+
 protected:
     ArchiverDialog* dialog_ = nullptr;
+    ArchiverWork* work_ = nullptr;
 };
 
 // Answer of a built-in archiver whose archive holds an entry that would land

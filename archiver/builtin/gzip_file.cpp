@@ -69,7 +69,7 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     int flush = Z_NO_FLUSH;
     do {
         size_t n = std::fread(inBuf.data(), 1, inBuf.size(), in.get());
-        if (std::ferror(in.get())) {
+        if (std::ferror(in.get()) || !workGoesOn(static_cast<int64_t>(z.total_in), st.st_size)) {
             ok = false;
             break;
         }
@@ -120,7 +120,13 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
     bool ok = true, firstMember = true, ended = false;
     std::string stored;
     time_t mtime = 0;
+    struct stat archiveStat {};
+    const int64_t archiveSize = ::fstat(fileno(in.get()), &archiveStat) == 0 ? archiveStat.st_size : 0;
     while (ok && !ended) {
+        if (!workGoesOn(std::ftell(in.get()), archiveSize)) {
+            ok = false;
+            break;
+        }
         if (z.avail_in == 0) {
             size_t n = std::fread(inBuf.data(), 1, inBuf.size(), in.get());
             if (n == 0) {

@@ -1,6 +1,8 @@
 #include "settings/settings_file.h"
 #include "window_links.h"
 
+#include <QMenuBar>
+
 #include "app/core/melt_file.h"
 #include "ui/qt/frmabout.h"
 #include "melt_surface.h"
@@ -37,7 +39,12 @@ void WindowLinks::meltFile() {
     ArchiverPort* archivers = mMain.archivers();
     if (!archivers) return;
     MeltSurface ui(mMain, &mMain);
+    // Events are pumped while the archiver works: the window takes no command
+    // meanwhile, and what is clicked on its disabled controls is dropped.
+    QWidget* controls[] = {mMain.centralWidget(), mMain.menuBar()};
+    for (QWidget* w : controls) w->setEnabled(false);
     mnuMeltFile_Click(ui, *list, list->currentRow(), *archivers, mRecord.pPackDisp(), mMain.contactAddress());
+    for (QWidget* w : controls) w->setEnabled(true);
 }
 
 }  // namespace howa
