@@ -13,7 +13,7 @@ namespace howa {
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // until the extent asks for it
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
     setTextElideMode(Qt::ElideNone);
@@ -42,8 +42,16 @@ void FileListBox::setHorizontalExtent(int pixels) {
 void FileListBox::updateGeometries() {
     QListWidget::updateGeometries();
     // The list scrolls as far as its extent says, not as far as its items.
-    QScrollBar* bar = horizontalScrollBar();
+    // Whether the bar shows is decided here too, against the viewport's
+    // width: left to the base, the bar would follow the items' range, be
+    // switched off and on again at each pass, and each switch would lay the
+    // list out anew without end. The viewport's width depends only on the
+    // vertical bar, which the horizontal one can only bring in, never take
+    // away, so the choice settles.
     const int page = viewport()->width();
+    const Qt::ScrollBarPolicy policy = extent_ > page ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (horizontalScrollBarPolicy() != policy) setHorizontalScrollBarPolicy(policy);
+    QScrollBar* bar = horizontalScrollBar();
     bar->setRange(0, qMax(0, extent_ - page));
     bar->setPageStep(page);
 }

@@ -26,8 +26,10 @@ constexpr const char* kEncCaption = "変換(&E)";
 constexpr const char* kDecCaption = "復元(&D)";
 constexpr const char* kFolderPrompt = "出力先フォルダを選択してください";
 
-QColor colorOf(int stored, const QPalette& palette) {
-    if (stored < 0) return palette.color(QPalette::Button);  // a system colour
+QColor colorOf(int stored, const QWidget* widget) {
+    // A system colour, from the style's palette: the widget's own one is
+    // already tinted by its style sheet.
+    if (stored < 0) return QApplication::palette(widget).color(QPalette::Active, QPalette::Button);
     return QColor(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
 }
 
@@ -210,7 +212,7 @@ void FrmMain::showControl(MainControl id, const ControlState& state) {
 
 void FrmMain::showOnTopColour(int32_t color) {
     cmdOnTop->setStyleSheet(QString("QPushButton#cmdOnTop { background-color: %1; border: 1px solid #808080; }")
-                                .arg(colorOf(color, cmdOnTop->palette()).name()));
+                                .arg(colorOf(color, cmdOnTop).name()));
 }
 
 // Going away, the window leaves the band without being shown again.

@@ -31,6 +31,8 @@ void WindowLinks::SetTopMost(QWidget* window, bool onTop) { howa::SetTopMost(win
 // The main window's rules take both windows out of the band and back.
 void WindowLinks::showModal() {
     FrmAbout about(mStates, {}, &mMain);
+    // The main window has left the band for it; the options window may not.
+    if (onTopMode(mMain.onTopColor())) about.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     about.exec();
 }
 
