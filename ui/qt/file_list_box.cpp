@@ -19,7 +19,27 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setTextElideMode(Qt::ElideNone);
 }
 
-void FileListBox::insertEntry(const std::string& text) { addItem(QString::fromStdString(text)); }
+void FileListBox::insertEntry(const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    addItem(shown);
+    // Each entry carries its size: the list then lays itself out after every
+    // removal without shaping the text of every remaining entry again. The
+    // style's padding and row height come from the first entry's real hint.
+    QListWidgetItem* entry = item(count() - 1);
+    const int width = textWidth(shown);
+    if (rowHeight_ == 0) {
+        const QSize styled = itemDelegate()->sizeHint(viewOptionsFor(entry), indexFromItem(entry));
+        rowHeight_ = styled.height();
+        padding_ = std::max(0, styled.width() - width);
+    }
+    entry->setSizeHint(QSize(width + padding_, rowHeight_));
+}
+
+QStyleOptionViewItem FileListBox::viewOptionsFor(QListWidgetItem*) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return option;
+}
 
 void FileListBox::removeEntry(int index) { delete takeItem(index); }
 
@@ -56,7 +76,7 @@ void FileListBox::updateGeometries() {
     bar->setPageStep(page);
 }
 
-void FileListBox::repaintEntries() { viewport()->repaint(); }
+void FileListBox::repaintEntries() { viewport()->update(); }
 
 void FileListBox::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();

@@ -13,6 +13,7 @@
 #include "controls/browse_folder.h"
 #include "controls/progress_bar.h"
 #include "controls/check_state.h"
+#include "controls/fit_layout.h"
 #include "top_most.h"
 #include "controls/twips.h"
 
@@ -43,6 +44,7 @@ FrmMain::FrmMain(MessageService& messages, OptionsRecord& options, QWidget* pare
     setWindowIcon(QIcon(":/howa.png"));
     buildControls();
     buildMenus();
+    fitControls();
     // Fixed single border: the window keeps the size of its contents.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -84,6 +86,7 @@ void FrmMain::buildControls() {
     cmdOnTop->setGeometry(tw.rect(4440, 1920, 135, 180));
     cmdOnTop->setToolTip("最前面に表示");
     cmdOnTop->setFocusPolicy(Qt::NoFocus);
+    keepDesignSize(cmdOnTop);  // a colour patch, no caption
 
     txtFileDisp = new QLineEdit("C:\\", client);
     txtFileDisp->setObjectName("txtFileDisp");
@@ -115,15 +118,12 @@ void FrmMain::buildControls() {
     chkPrgShow->setObjectName("chkPrgShow");
     chkPrgShow->setGeometry(tw.rect(945, 2625, 1215, 180));
     chkPrgShow->setToolTip("処理速度向上");
-    // A check box whose caption needs more room than its place gives grows to
-    // the right, into the empty space beside it.
-    for (QCheckBox* box : {chkPDisp, chkOverWrite, chkPrgShow})
-        if (box->sizeHint().width() > box->width()) box->resize(box->sizeHint().width(), box->height());
 
     picPrgSep = new QFrame(client);
     picPrgSep->setObjectName("picPrgSep");
     picPrgSep->setGeometry(tw.rect(90, 2835, 3120, 135));
     picPrgSep->setAutoFillBackground(true);
+    keepDesignSize(picPrgSep);
     QPalette white = picPrgSep->palette();
     white.setColor(QPalette::Window, Qt::white);
     picPrgSep->setPalette(white);
@@ -146,6 +146,14 @@ void FrmMain::buildControls() {
     // Fixed single border: no resizing, no maximize button, minimizable.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+}
+
+// The design's places, grown where the style and the font need more room;
+// the menu bar keeps all its menus in view.
+void FrmMain::fitControls() {
+    QWidget* client = centralWidget();
+    const QSize need = fitChildren(client).expandedTo(QSize(menuBar()->sizeHint().width(), 0));
+    client->setFixedSize(client->size().expandedTo(need));
 }
 
 void FrmMain::buildMenus() {

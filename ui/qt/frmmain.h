@@ -87,6 +87,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void fitControls();
     void pressRun(bool convert);
     void unload();
     QWidget* widgetOf(MainControl id) const;
