@@ -114,7 +114,8 @@ private:
     QFrame* picPrgSep = nullptr;
     QMenu* mnuPopUp = nullptr;
 
-    static constexpr qint64 kPumpIntervalMs = 5;
+    // One frame at 60 Hz: the screen shows no more, a stop is seen at once.
+    static constexpr qint64 kPumpIntervalMs = 16;
     QElapsedTimer mPumpClock;
 
     bool mblnUnloading = false;
