@@ -229,7 +229,7 @@ private slots:
         const QByteArray savedTemp = qgetenv("TEMP");
         qputenv("TEMP", QByteArray::fromStdString(temp.folder()));
         std::string text;
-        for (int i = 0; text.size() < (24u << 20); ++i) text += "word" + std::to_string(i * 7919 % 100003) + " ";
+        for (long long i = 0; text.size() < (24u << 20); ++i) text += "word" + std::to_string(i * 7919 % 100003) + " ";
         const std::string input = f.make("big.txt", text);
         f.w->AddFilesToList({input});
 
