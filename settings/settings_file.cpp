@@ -19,13 +19,23 @@ int32_t boxState(INIFile& ini, const char* key) {
 
 std::string userConfigFolder() {
 #ifdef _WIN32
-    return {};
+    // %APPDATA%\howa: where a program in a folder it cannot write keeps its settings.
+    const std::string appData = environmentText("APPDATA");
+    return appData.empty() ? std::string() : fstrAddBackslash(appData) + "howa";
 #else
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     std::string base;
     if (xdg && *xdg == '/') base = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.config";
     return base.empty() ? std::string() : base + "/howa";
+#endif
+}
+
+std::string inFolder(const std::string& folder) {
+#ifdef _WIN32
+    return fstrAddBackslash(folder) + kFileName;
+#else
+    return folder + "/" + kFileName;
 #endif
 }
 
@@ -83,7 +93,7 @@ std::string settingsPathToRead(const std::string& programFolder) {
     std::string beside = fstrAddBackslash(programFolder) + kFileName;
     if (isPlainFile(beside)) return beside;
     std::string user = userConfigFolder();
-    if (!user.empty() && isPlainFile(user + "/" + kFileName)) return user + "/" + kFileName;
+    if (!user.empty() && isPlainFile(inFolder(user))) return inFolder(user);
     return {};
 }
 
@@ -95,8 +105,8 @@ std::string settingsPathToWrite(const std::string& programFolder) {
     std::string user = userConfigFolder();
     if (user.empty()) return {};
     std::error_code ec;
-    std::filesystem::create_directories(user, ec);
-    return folderWritable(user) ? user + "/" + kFileName : std::string();
+    std::filesystem::create_directories(fsPath(user), ec);
+    return folderWritable(user) ? inFolder(user) : std::string();
 }
 
 }  // namespace howa
