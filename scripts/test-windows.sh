@@ -11,6 +11,11 @@ cd "$(dirname "$0")/.."
 if [[ -z ${DISPLAY:-} && -z ${HOWA_XVFB:-} ]] && command -v xvfb-run >/dev/null; then
     HOWA_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$0" "$@"
 fi
+# A window manager on the virtual display, as on a desktop: wine then
+# shows and hides windows at once instead of waiting for one.
+if [[ -n ${HOWA_XVFB:-} ]] && command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+fi
 preset=${1:-windows}
 case $preset in
     windows) build=build-windows ;;

@@ -120,28 +120,31 @@ TEST(IniFile, LongValuesAreCutAndUnencodableOnesNotWritten) {
 
 TEST(SettingsFile, WhereItLives) {
     test::TempDir program, config;
-    test::setEnvironment("XDG_CONFIG_HOME", config.path());
+#ifdef _WIN32
+    // The user's folder is %APPDATA%\howa.
+    const char* userVariable = "APPDATA";
+    const std::string userFile = config.file("howa") + "\\Setting.ini";
+#else
+    const char* userVariable = "XDG_CONFIG_HOME";
+    const std::string userFile = config.path() + "/howa/Setting.ini";
+#endif
+    test::setEnvironment(userVariable, config.path());
     EXPECT_EQ(settingsPathToRead(program.path()), "");  // first run
     EXPECT_EQ(settingsPathToWrite(program.path()), program.file("Setting.ini"));
-#ifdef _WIN32
-    // Windows has no user folder for it: beside the program or not at all.
-    EXPECT_EQ(settingsPathToWrite(program.file("gone")), "");
-    return;
-#endif
 
     // A program folder that cannot be written (here: one that is gone) sends
-    // the file to the user's configuration folder.
+    // the file to the user's folder.
     std::string gone = program.file("gone");
-    EXPECT_EQ(settingsPathToWrite(gone), config.path() + "/howa/Setting.ini");
+    EXPECT_EQ(settingsPathToWrite(gone), userFile);
     ASSERT_TRUE(writeSettingsFile(settingsPathToWrite(gone), StoredSettings{}));
-    EXPECT_EQ(settingsPathToRead(gone), config.path() + "/howa/Setting.ini");
+    EXPECT_EQ(settingsPathToRead(gone), userFile);
 
     // Neither writable: nothing is saved, and nothing fails.
     std::string blocker = config.write("file", "x");
-    test::setEnvironment("XDG_CONFIG_HOME", blocker);
+    test::setEnvironment(userVariable, blocker);
     EXPECT_EQ(settingsPathToWrite(gone), "");
     EXPECT_FALSE(writeSettingsFile(gone + "/Setting.ini", StoredSettings{}));
-    test::setEnvironment("XDG_CONFIG_HOME", "");
+    test::setEnvironment(userVariable, "");
 }
 
 }  // namespace

@@ -19,16 +19,24 @@ TTTOOLINFOW toolOf(HWND owner, HWND control, wchar_t* text) {
 
 }  // namespace
 
+Tooltips::~Tooltips() {
+    if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+}
+
 void Tooltips::create(HWND owner) {
     owner_ = owner;
+    // Not owned by the window: an owned topmost popup keeps wine from putting
+    // its owner into the topmost band.
     hwnd_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
 }
 
 void Tooltips::set(HWND control, const std::string& text) {
     std::wstring w = wide(text);
-    TTTOOLINFOW ti = toolOf(owner_, control, w.data());
+    // The query copies the tool's present text into the record's buffer.
+    wchar_t present[256] = L"";
+    TTTOOLINFOW ti = toolOf(owner_, control, present);
     if (SendMessageW(hwnd_, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti))) {
         ti.lpszText = w.data();
         SendMessageW(hwnd_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));

@@ -9,6 +9,10 @@ namespace howa::win32 {
 
 class Tooltips {
 public:
+    Tooltips() = default;
+    Tooltips(const Tooltips&) = delete;
+    Tooltips& operator=(const Tooltips&) = delete;
+    ~Tooltips();
     void create(HWND owner);
     // Adds the tip, or replaces its text when the control has one.
     void set(HWND control, const std::string& text);

@@ -25,8 +25,6 @@ using win32::FrmMain;
 class Win32Window : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // With a folder of archiver libraries named, the probe finds them there.
-        if (const char* dlls = std::getenv("HOWA_FAKE_DLLS")) SetDllDirectoryW(win32::wide(dlls).c_str());
         win32::initControls();
     }
     void SetUp() override {
@@ -258,9 +256,10 @@ TEST_F(Win32Window, VersionWindowListsTheSixArchiverStates) {
     EXPECT_TRUE(GetWindowLongW(main().hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
-// With the fake archiver libraries found, the automatic choice packs first.
+// With the fake archiver libraries on the library path (WINEPATH), the
+// automatic choice packs first.
 TEST_F(Win32Window, CompressedConversionAndRestorationThroughTheArchiverLibraries) {
-    if (dllStates().gstrVerCab == absentText("CAB32.DLL")) GTEST_SKIP() << "no archiver libraries (HOWA_FAKE_DLLS)";
+    if (dllStates().gstrVerCab == absentText("CAB32.DLL")) GTEST_SKIP() << "no archiver libraries on the library path";
     const std::string bytes = randomBytes(20000, 3);
     const std::string file = dir.write("データ.xls", bytes);
     click(control(IDC_CHKOVERWRITE));
