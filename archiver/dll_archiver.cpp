@@ -138,7 +138,7 @@ void DllArchiver::tryLoad() {
         load_ = Load::Missing;
         return;
     }
-    load_ = Load::Unloadable;
+    load_ = Load::Unusable;
     const std::string where = found.empty() ? std::string(name_.file) : found;
     const std::string machine = found.empty() ? std::string() : peMachineOf(found);
     if (!machine.empty() && machine != ownMachine()) {
@@ -157,8 +157,12 @@ void* DllArchiver::entry(const char* suffix) {
         // A library without the family's version entry is of no use to the
         // probe; its file is there all the same.
         if (module_ && std::string(suffix) == "GetVersion" && problem_.empty()) {
-            load_ = Load::Unloadable;
-            problem_ = findOnDllPath(name_.file) + ": " + symbol + " がありません。";
+            load_ = Load::Unusable;
+            wchar_t path[32768];
+            const DWORD n = GetModuleFileNameW(static_cast<HMODULE>(module_), path, static_cast<DWORD>(std::size(path)));
+            const std::string where = n && n < std::size(path) ? utf8Path(std::filesystem::path(std::wstring(path, n)))
+                                                               : std::string(name_.file);
+            problem_ = where + ": " + symbol + " がありません。";
         }
         raise(name_.missingError, std::string(name_.file) + ": " + symbol);
     }

@@ -51,10 +51,10 @@ public:
     const char* fileName() const { return name_.file; }
 
     // What became of the load, once a call has tried it. Missing: no file of
-    // that name on the DLL search path. Unloadable: a file is there but the
+    // that name on the DLL search path. Unusable: a file is there but the
     // system would not load it (another architecture, damaged), or it lacks
-    // the entry asked for; loadProblem() then says why.
-    enum class Load { NotTried, Loaded, Missing, Unloadable };
+    // the family's version entry; loadProblem() then says why.
+    enum class Load { NotTried, Loaded, Missing, Unusable };
     Load load() const { return load_; }
     const std::string& loadProblem() const { return problem_; }
 

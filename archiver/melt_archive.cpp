@@ -83,6 +83,8 @@ namespace {
 // archiver's command line later and is refused before the check is called.
 int32_t judge(const DllStateTexts& states, const ArchiverSet& archivers, const std::string& path,
               const std::string* alsoChecked) {
+    // A FIFO or a device would hang or feed the reader forever.
+    if (lookupPath(path) == Lookup::Other) raise(errNotPlainFile, path + ": 通常のファイルではありません。");
     std::string ext = fstrFindExtension(path);
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

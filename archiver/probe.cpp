@@ -54,7 +54,7 @@ std::vector<std::string> archiverLoadProblems(const ArchiverSet& a) {
 #ifdef _WIN32
     for (Archiver* archiver : {a.unlha.get(), a.cab.get(), a.tar.get(), a.unzip.get(), a.unrar.get(), a.ungca.get()}) {
         auto* dll = dynamic_cast<DllArchiver*>(archiver);
-        if (dll && dll->load() == DllArchiver::Load::Unloadable)
+        if (dll && dll->load() == DllArchiver::Load::Unusable)
             lines.push_back(dll->loadProblem());
     }
 #else

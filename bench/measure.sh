@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process timings of howa-cli against the yardsticks, on a 64 MiB random
-# file: convert against cat copying a file of the converted size, restore
-# against base64 -d of base64's output of the same file. Runs alternate, each
+# file: convert against cat copying a file of the converted size (also with
+# --delete, which syncs the output to the disk first), restore against
+# base64 -d of base64's output of the same file. Runs alternate, each
 # after a sync with its output removed; medians are compared. Then the peak
 # resident memory of convert and restore on a 256 MiB file.
 #
@@ -23,7 +24,7 @@ import os, resource, statistics, subprocess, sys, time
 
 howa, runs, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 os.chdir(work)
-for d in ("conv", "rest", "big"):
+for d in ("conv", "rest", "big", "del"):
     os.mkdir(d)
 
 def make_random(path, mib):
@@ -49,17 +50,26 @@ def remove(path):
     if os.path.exists(path):
         os.remove(path)
 
-# name: (command, stdout file or None, output to remove before the run)
+def second_name():
+    # --delete removes only this second name of conv/F.
+    if not os.path.exists("del/F"):
+        os.link("conv/F", "del/F")
+
+# name: (command, stdout file or None, output to remove before the run, preparation)
 jobs = {
-    "cat": (["cat", "F_E.txt"], "copy.txt", "copy.txt"),
-    "convert": (quiet("convert", "conv/F"), None, "conv/F_E.txt"),
-    "base64 -d": (["base64", "-d", "F.b64"], "F.bin", "F.bin"),
-    "restore": (quiet("restore", "rest/F_E.txt"), None, "rest/F"),
+    "cat": (["cat", "F_E.txt"], "copy.txt", "copy.txt", None),
+    "convert": (quiet("convert", "conv/F"), None, "conv/F_E.txt", None),
+    # Deleting the input afterwards puts the output on the disk first (fsync).
+    "convert -d": (quiet("convert", "del/F")[:-1] + ["--delete", "del/F"], None, "del/F_E.txt", second_name),
+    "base64 -d": (["base64", "-d", "F.b64"], "F.bin", "F.bin", None),
+    "restore": (quiet("restore", "rest/F_E.txt"), None, "rest/F", None),
 }
 times = {name: [] for name in jobs}
 for _ in range(runs):
-    for name, (args, out, target) in jobs.items():
+    for name, (args, out, target, prepare) in jobs.items():
         remove(target)
+        if prepare:
+            prepare()
         os.sync()
         start = time.perf_counter()
         run(args, out)
@@ -76,8 +86,9 @@ for name, t in times.items():
     print(f"  {name:10s} {med[name]:.3f} ({min(t):.3f})   all: " + " ".join(f"{x:.2f}" for x in t))
 print(f"convert / cat       = {med['convert'] / med['cat']:.2f}  (goal <= 1.20)")
 print(f"restore / base64 -d = {med['restore'] / med['base64 -d']:.2f}  (goal <= 1.00)")
+print(f"convert --delete / cat = {med['convert -d'] / med['cat']:.2f}  (output synced before the delete)")
 
-for path in ("F_E.txt", "rest/F_E.txt", "F.b64", "conv/F", "rest/F"):
+for path in ("F_E.txt", "rest/F_E.txt", "F.b64", "conv/F", "rest/F", "del/F_E.txt"):
     remove(path)
 
 def peak_kib(args):

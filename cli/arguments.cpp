@@ -28,7 +28,8 @@ const char* usageText() {
            "  --yes        すべての問い合わせに「はい」で答えます\n"
            "  --quiet      進行状況を表示しません\n"
            "\n"
-           "終了コード: 0 成功, 1 エラーまたは警告あり, 2 使い方の誤り, 130 中止\n";
+           "終了コード: 0 成功, 1 エラーまたは警告あり, 2 使い方の誤り, 130 中止,\n"
+           "            143 SIGTERM による中止, 129 SIGHUP による中止\n";
 }
 
 bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {

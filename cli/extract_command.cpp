@@ -1,25 +1,16 @@
 #include "extract_command.h"
 
-#include <filesystem>
+#include <iostream>
 
 #include "app/core/show_err_msg.h"
 #include "archiver/melt_archive.h"
 #include "engine/errors.h"
 #include "engine/file_io.h"
 #include "engine/paths.h"
+#include "full_path.h"
 #include "terminal_surface.h"
 
 namespace howa::cli {
-namespace {
-
-std::string fullPath(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(fsPath(path), ec);
-    return ec ? path : utf8Path(p.lexically_normal());
-}
-
-}  // namespace
-
 std::string extractDestination(const std::string& archive, const std::string& chosenFolder) {
     std::string name = fstrStripPath(fstrRemoveExtension(archive));
     if (chosenFolder.empty()) return fstrAddBackslash(fstrRemoveFileSpec(archive)) + name;
@@ -32,7 +23,9 @@ bool extractOne(UserSurface& ui, const DllStateTexts& states, const ArchiverSet&
     try {
         std::string dest = extractDestination(archive, chosenFolder);
         // The window's list only ever holds files that exist.
-        if (lookupPath(archive) == Lookup::Missing) raise(errFileNotFound, archive);
+        Lookup kind = lookupPath(archive);
+        if (kind == Lookup::Missing) raise(errFileNotFound, archive);
+        if (kind != Lookup::File) raise(errNotPlainFile, archive + ": 通常のファイルではありません。");
         MeltArchive(ui, states, archivers, 0, archive, dest, true);
         ui.message("解凍終了", MsgButtons::Ok, MsgIcon::Information);
         return true;
@@ -43,10 +36,13 @@ bool extractOne(UserSurface& ui, const DllStateTexts& states, const ArchiverSet&
         ui.setCaption("ホワリン-エラー発生");
         ShowErrMsg(ui, errInvalidProcCall, e.what());
     }
+    std::cerr << "howa: 対象ファイル: " << archive << std::endl;
     return false;
 }
 
 int runExtract(const Arguments& args) {
+    // No handlers here: the archivers do not look at a stop, so Ctrl-C and
+    // the termination signals end an extraction at once, as they always did.
     TerminalSurface ui(args.yes, args.quiet);
     std::string chosen = args.dest.empty() ? std::string() : fullPath(args.dest);
     bool allOk = true;

@@ -13,12 +13,15 @@
 #include "archiver/probe.h"
 #include "arguments.h"
 #include "extract_command.h"
+#include "full_path.h"
 #include "held_archive.h"
+#include "engine/cleanup.h"
 #include "engine/errors.h"
 #include "engine/file_io.h"
 #include "engine/head.h"
 #include "settings/options_record.h"
 #include "terminal_surface.h"
+#include "wildcards.h"
 
 namespace howa::cli {
 namespace {
@@ -61,11 +64,21 @@ OptionsRecord optionsFor(const Arguments& args) {
     return record;
 }
 
-// The list holds full paths, as a drop from a file manager gives them.
-std::string fullPath(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(fsPath(path), ec);
-    return ec ? path : utf8Path(p.lexically_normal());
+// What a script needs besides the message: the file the error concerns, its
+// details, and every file that was left as it was.
+void reportUnfinished(const BatchRun& run, RunResult result, const ArgumentList& list) {
+    const bool named = result == RunResult::Failed && run.lastError() != errSilent;
+    if (named) {
+        if (!run.lastErrorFile().empty()) std::cerr << "howa: 対象ファイル: " << run.lastErrorFile() << '\n';
+        if (!run.lastErrorText().empty()) std::cerr << "howa: 詳細: " << run.lastErrorText() << '\n';
+    }
+    if (result == RunResult::Finished) return;
+    // The file named above failed; every other one still listed (a declined
+    // question's included) was left as it was.
+    for (int i = 0; i < list.count(); ++i)
+        if (!named || list.at(i) != run.lastErrorFile())
+            std::cerr << "howa: 未処理のファイル: " << list.at(i) << '\n';
+    std::cerr << std::flush;
 }
 
 int runBatch(const Arguments& args) {
@@ -75,6 +88,16 @@ int runBatch(const Arguments& args) {
     std::vector<std::string> paths;
     for (const auto& f : args.files) paths.push_back(fullPath(f));
     AddFilesToList(paths, list, ui);
+    // Adding stops at a missing file, whose message names none: say which,
+    // and which files were not taken because of it.
+    for (const std::string& p : paths) {
+        bool listed = false;
+        for (int i = 0; i < list.count() && !listed; ++i) listed = list.at(i) == p;
+        if (listed) continue;
+        Lookup kind = lookupPath(p);
+        if (kind == Lookup::Missing) std::cerr << "howa: 見つからないファイル: " << p << '\n';
+        else if (kind == Lookup::File && fileSize(p) > 0) std::cerr << "howa: 未処理のファイル: " << p << '\n';
+    }
 
     RunRequest request;
     request.specifyDestination = !args.dest.empty();
@@ -89,6 +112,8 @@ int runBatch(const Arguments& args) {
     NoControls host(ui);
     BatchRun run(ui, list, host, archivers, options, defaultTempFolder(), kDefaultContactAddress);
     RunResult result = args.command == Command::Convert ? run.ConvertList(request) : run.RestoreList(request);
+    reportUnfinished(run, result, list);
+    if (terminationSignal() != 0) return 128 + terminationSignal();
     if (result == RunResult::Stopped) return kExitStopped;
     if (result == RunResult::Failed || ui.warned()) return kExitError;
     return kExitOk;
@@ -103,14 +128,18 @@ int runInfo(const Arguments& args) {
             head.pstrSetFileName(path);
             ConvertedKind kind = head.fudtJudHowaFile();
             std::string ext = head.fstrGetExtension();
-            std::cout << path << '\t' << kindName(kind) << '\t' << head.flngGetFileSize() << '\t' << ext << '\t'
-                      << heldArchiveKind(kind, ext) << '\n';
+            std::cout << escapedField(path) << '\t' << kindName(kind) << '\t' << head.flngGetFileSize() << '\t'
+                      << escapedField(ext) << '\t' << heldArchiveKind(kind, ext) << '\n';
         } catch (const HowaError& e) {
             std::cout << std::flush;
             ShowErrMsg(ui, e.number(), e.description());
-            std::cerr << "howa: " << path << std::endl;
+            std::cerr << "howa: 対象ファイル: " << path << std::endl;
             status = kExitError;
         }
+    }
+    if (!(std::cout << std::flush)) {
+        std::cerr << "howa: 結果を標準出力に書き込めませんでした。" << std::endl;
+        status = kExitError;
     }
     return status;
 }
@@ -137,6 +166,7 @@ int main(int argc, char** argv) {
         std::cerr << "howa-cli: " << error << "\n\n" << usageText();
         return kExitUsage;
     }
+    args.files = expandWildcards(args.files);
     switch (args.command) {
     case Command::Help:
         std::cout << "ホワリン: ファイルを空白テキストに変換し、元に戻します。\n\n" << usageText();

@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "cleanup.h"
 #include "decoder.h"
 #include "encoder.h"
 #include "errors.h"
 #include "file_io.h"
 #include "head.h"
 #include "naming.h"
+#include "output_guards.h"
 #include "paths.h"
 
 namespace howa {
@@ -17,7 +19,7 @@ namespace {
 constexpr const char* kNewerVersion = "最新版の「ホワリン」を使用してください。";
 
 std::string tempArchivePath(EngineContext& ctx, const std::string& input, int32_t code) {
-    return ctx.tempFolder + fstrStripPath(fstrRemoveExtension(input)) + archiveExtension(code);
+    return ctx.tempFolder.folder() + fstrRemoveExtension(fstrStripPath(input)) + archiveExtension(code);
 }
 
 // The restored name with the stored extension already checked.
@@ -25,16 +27,27 @@ OutputName restoreName(const std::string& input, const std::string& destination)
     return outputNameFor(input, destination, false, checkedStoredExtension(input));
 }
 
+// A termination signal before a file starts stops the run there, before
+// anything is packed or written.
+bool stoppedByTermination(EngineContext& ctx) {
+    if (terminationSignal() == 0) return false;
+    ctx.ui.setCancelRequested(true);
+    return true;
+}
+
 // Steps shared by the hand-chosen and the automatic compressed conversion,
 // once the temporary archive exists.
 void encodeTempArchive(EngineContext& ctx, const std::string& input, const std::string& destination,
                        bool deleteInput, bool showProgress, int32_t code) {
     OutputName name = fudtGetOutputName(input, destination, true);
+    refuseSameFile(input, name.path());
     std::string archive = tempArchivePath(ctx, input, code);
-    EncodeBlankText(ctx.ui, archive, name.strFolder, name.strFileName, showProgress, kMarkerCompressed);
+    const FileIdentity before = fileIdentity(input);
+    EncodeBlankText(ctx.ui, archive, name.strFolder, name.strFileName, showProgress, kMarkerCompressed,
+                    rulesFor(ctx.replaceAgreed, input, name.path(), deleteInput));
     if (ctx.ui.cancelRequested()) return;
     deleteFile(archive);
-    if (deleteInput) deleteFile(input);
+    if (deleteInput) deleteInputChecked(input, before, name.path());
 }
 
 }  // namespace
@@ -75,13 +88,24 @@ std::string defaultTempFolder() {
     return fstrAddBackslash(ec || sys.empty() ? std::string("/tmp") : sys);
 }
 
+void checkStorableExtension(const std::string& input) {
+    const std::string ext = fstrFindExtension(input);
+    for (unsigned char c : ext)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
+            raise(errBadExtension, input + ": 拡張子「" + ext + "」は復元できない文字を含みます。");
+}
+
 void ConvertFile(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
                  bool showProgress) {
+    if (stoppedByTermination(ctx)) return;
+    ctx.replaceAgreed = false;
     if (fblnOutputExists(input, destination)) {
         if (ctx.ui.message("同名のファイルが変換先に存在します。上書きしますか？", MsgButtons::YesNo,
                            MsgIcon::Information) != MsgAnswer::Yes)
             raise(errSilent);
+        ctx.replaceAgreed = true;
     }
+    refuseSameFile(input, fudtGetOutputName(input, destination, true).path());
     if (ctx.options.pTypeOfDec() == 0) {
         ConvertNormal(ctx, input, destination, deleteInput, showProgress);
         return;
@@ -109,12 +133,18 @@ void ConvertNormal(EngineContext& ctx, const std::string& input, const std::stri
                    bool showProgress) {
     ctx.ui.setCaption("Normal変換の開始");
     OutputName name = fudtGetOutputName(input, destination, true);
-    EncodeBlankText(ctx.ui, input, name.strFolder, name.strFileName, showProgress, kMarkerNormal);
-    if (!ctx.ui.cancelRequested() && deleteInput) deleteFile(input);
+    checkStorableExtension(input);
+    refuseSameFile(input, name.path());
+    const FileIdentity before = fileIdentity(input);
+    EncodeBlankText(ctx.ui, input, name.strFolder, name.strFileName, showProgress, kMarkerNormal,
+                    rulesFor(ctx.replaceAgreed, input, name.path(), deleteInput));
+    if (!ctx.ui.cancelRequested() && deleteInput) deleteInputChecked(input, before, name.path());
 }
 
 void RestoreFile(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
                  bool showProgress, ConvertedKind kind) {
+    if (stoppedByTermination(ctx)) return;
+    ctx.replaceAgreed.reset();  // restoration replaces what is there when it starts
     switch (kind) {
     case ckNormal:
         RestoreNormal(ctx, input, destination, deleteInput, showProgress);
@@ -142,8 +172,11 @@ void RestoreNormal(EngineContext& ctx, const std::string& input, const std::stri
                    bool showProgress) {
     ctx.ui.setCaption("復元開始");
     OutputName name = restoreName(input, destination);
-    DecodeBlankText(ctx.ui, input, name.strFolder, name.strFileName, showProgress);
-    if (!ctx.ui.cancelRequested() && deleteInput) deleteFile(input);
+    refuseSameFile(input, name.path());
+    const FileIdentity before = fileIdentity(input);
+    DecodeBlankText(ctx.ui, input, name.strFolder, name.strFileName, showProgress,
+                    rulesFor(ctx.replaceAgreed, input, name.path(), deleteInput));
+    if (!ctx.ui.cancelRequested() && deleteInput) deleteInputChecked(input, before, name.path());
 }
 
 int32_t flngCompressToTemp(EngineContext& ctx, const std::string& input, int32_t code) {
@@ -155,7 +188,13 @@ int32_t flngCompressToTemp(EngineContext& ctx, const std::string& input, int32_t
     }
     if (code != kCmpCab && code != kCmpLzh && code != kCmpGz) return 0;
     static constexpr const char* kCaptions[] = {"CABで圧縮中・・・", "LZHで圧縮中・・・", "TARで圧縮中・・・"};
+    // An archive carries the name back only as the extraction can read it:
+    // as UTF-8, and with a backslash taken as a separator.
+    const std::string bare = fstrStripPath(input);
+    if (!validUtf8(bare) || bare.find('\\') != std::string::npos)
+        raise(errUnusableName, input + ": 書庫に入れられない名前です。");
     std::string archive = tempArchivePath(ctx, input, code);
+    refuseSameFile(input, archive);
     // An archiver's "u" command would merge into an archive left by an
     // earlier file of the same base name (and skip a member it thinks newer).
     if (lookupPath(archive) == Lookup::File) deleteFile(archive);
@@ -184,12 +223,25 @@ void ConvertAutoCompressed(EngineContext& ctx, const std::string& input, const s
 void RestoreCompressed(EngineContext& ctx, const std::string& input, const std::string& destination,
                        bool deleteInput, bool showProgress) {
     OutputName name = restoreName(input, destination);
-    std::string archive = ctx.tempFolder + name.strFileName;
-    DecodeBlankText(ctx.ui, input, ctx.tempFolder, name.strFileName, showProgress);
+    const std::string& temp = ctx.tempFolder.folder();
+    std::string archive = temp + name.strFileName;
+    refuseSameFile(input, archive);
+    const FileIdentity before = fileIdentity(input);
+    OutputRules rules;
+    rules.mode = 0600;  // read by the archiver only
+    DecodeBlankText(ctx.ui, input, temp, name.strFileName, showProgress, rules);
     if (ctx.ui.cancelRequested()) return;
-    ctx.archivers.meltArchive(ctx.ui, archive, name.strFolder, false);
+    try {
+        ctx.archivers.meltArchive(ctx.ui, archive, name.strFolder, false);
+    } catch (const HowaError&) {
+        keepDecodedArchive(ctx.ui, archive, input);
+        throw;
+    }
     deleteFile(archive);
-    if (deleteInput) deleteFile(input);
+    if (deleteInput) {
+        syncFileSystem(name.strFolder);
+        deleteInputChecked(input, before, {});
+    }
 }
 
 }  // namespace howa

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "archiver_port.h"
 #include "blank_format.h"
+#include "temp_area.h"
 #include "user_surface.h"
 
 namespace howa {
@@ -20,10 +22,17 @@ public:
 };
 
 struct EngineContext {
+    EngineContext(UserSurface& u, ArchiverPort& a, const ConversionOptions& o, TempArea temp)
+        : ui(u), archivers(a), options(o), tempFolder(std::move(temp)) {}
     UserSurface& ui;
     ArchiverPort& archivers;
     const ConversionOptions& options;
-    std::string tempFolder;  // ends in the separator
+    TempArea tempFolder;  // temporary archives go here
+    // Whether the output of the file at hand may replace a file of its name,
+    // as ConvertFile found and asked; unset, the procedures below let it
+    // replace a file that is there when they start, and no file that
+    // appears later.
+    std::optional<bool> replaceAgreed;
 };
 
 void ConvertFile(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
@@ -50,6 +59,11 @@ std::string archiveExtension(int32_t code);
 // it cannot be part of a file name: a separator, "..", NUL or a control
 // character, or a run that names no character.
 std::string checkedStoredExtension(const std::string& convertedPath);
+
+// Refuses, before anything is written, a standard conversion whose stored
+// extension the restoration would refuse: a separator or a control
+// character (errBadExtension).
+void checkStorableExtension(const std::string& input);
 
 // TEMP, else TMPDIR, else the system's temporary folder; ends in the separator.
 std::string defaultTempFolder();

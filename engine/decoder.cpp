@@ -6,30 +6,16 @@
 
 #include "blank_codec.h"
 #include "block_pipeline.h"
-#include "cp932.h"
+#include "converted_input.h"
 #include "encoder.h"
 #include "errors.h"
 #include "file_io.h"
+#include "text_form.h"
 #include "head.h"
 #include "progress.h"
 
 namespace howa {
 namespace {
-
-// Where a block may end so that the next starts a record: right after an
-// IDSP that follows a byte which is no lead byte (such a byte always ends a
-// character), looked for in the block's last 64 KiB; 0 when there is none. An
-// IDSP at the very start counts only when the block starts on a character,
-// that is when it does not carry on the state of the block before.
-size_t blockCut(const uint8_t* b, size_t n, bool chained) {
-    constexpr size_t kSearch = 64 * 1024;
-    const size_t lowest = n > kSearch ? n - kSearch : 0;
-    for (size_t end = n; end >= lowest + 2 && end >= 2; --end) {
-        if (b[end - 2] != 0x81 || b[end - 1] != 0x40) continue;
-        if (end >= 3 ? !cp932::isLeadByte(b[end - 3]) : !chained) return end;
-    }
-    return 0;
-}
 
 [[noreturn]] void damaged(const std::string& path, const std::string& why) {
     raise(errDamagedFile, path + ": " + why);
@@ -38,7 +24,7 @@ size_t blockCut(const uint8_t* b, size_t n, bool chained) {
 }  // namespace
 
 void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const std::string& folder,
-                     const std::string& fileName, bool showProgress) {
+                     const std::string& fileName, bool showProgress, const OutputRules& rules) {
     HowaHeader header = readHowaHeader(convertedPath);
     if (!header.found) damaged(convertedPath, "ヘッダーがありません。");
     int32_t stored = -1;
@@ -49,9 +35,10 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
     if (stored < 0) damaged(convertedPath, "ヘッダーのサイズが読めません。");
     const auto total = static_cast<uint64_t>(stored);
 
-    InputFile in(convertedPath);
-    in.seek(header.bodyOffset);
-    AtomicOutput out(folder + fileName);
+    ConvertedInput in(convertedPath);
+    in.seekText(header.bodyOffset);
+    const TextForm form = in.form();
+    AtomicOutput out(folder + fileName, rules);
 
     // The body is cut into blocks right after an IDSP, so that each block
     // decodes from a fresh state on any thread. The checks, the writing and
@@ -59,20 +46,29 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
     // order, on this thread. A block with no cut in its last part (no IDSP
     // after a byte that ends a character) leaves its state to the next one,
     // which this thread then decodes in turn.
+    // A file in another encoding (UTF-8, UTF-16) is turned into code page
+    // 932 text block by block, on the same thread that decodes the block.
     // Buffers are left uninitialised: a block's output fills only about a
-    // fifth of its bound, and untouched pages cost no memory.
+    // fifth of its bound, and untouched pages cost no memory (nor does the
+    // text buffer of a code page 932 file, which is never used).
     struct Slot {
         std::unique_ptr<uint8_t[]> in = std::make_unique_for_overwrite<uint8_t[]>(kDecodeBlock);
+        std::unique_ptr<uint8_t[]> text = std::make_unique_for_overwrite<uint8_t[]>(kDecodeBlock + 16);
         std::unique_ptr<uint8_t[]> out = std::make_unique_for_overwrite<uint8_t[]>(blankDecodeBound(kDecodeBlock));
         size_t n = 0, m = 0;
         bool chained = false;
         BlankDecodeState state;
     };
-    const size_t workers = BlockPipeline::workersFor(in.size() - header.bodyOffset, kDecodeBlock, 3);
+    auto decodeSlot = [form](Slot& s) {
+        if (form == TextForm::Cp932) return blankDecode(s.state, s.in.get(), s.n, s.out.get());
+        const size_t t = toCp932Text(form, s.in.get(), s.n, s.text.get());
+        return blankDecode(s.state, s.text.get(), t, s.out.get());
+    };
+    const size_t workers = BlockPipeline::workersFor(in.remaining(), kDecodeBlock, 3);
     std::vector<Slot> slots(workers + 2);
-    BlockPipeline pipeline(workers, [&slots](size_t k) {
+    BlockPipeline pipeline(workers, [&slots, &decodeSlot](size_t k) {
         Slot& s = slots[k];
-        s.m = blankDecode(s.state, s.in.get(), s.n, s.out.get());
+        s.m = decodeSlot(s);
     });
 
     ProgressTracker progress(ui, showProgress);
@@ -95,11 +91,11 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
             s.state = BlankDecodeState{};
             nextChained = true;
             if (!eof) {
-                if (size_t cut = blockCut(s.in.get(), s.n, s.chained)) {
-                    carry.assign(s.in.get() + cut, s.in.get() + s.n);
-                    s.n = cut;
-                    nextChained = false;
-                }
+                size_t cut = separatorCut(form, s.in.get(), s.n, s.chained);
+                if (cut) nextChained = false;
+                else cut = textBoundary(form, s.in.get(), s.n);  // the state goes on; the characters stay whole
+                carry.assign(s.in.get() + cut, s.in.get() + s.n);
+                s.n = cut;
             }
             if (!s.chained) pipeline.submit(k);
             ++filled;
@@ -109,7 +105,7 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
         if (s.chained) {
             s.state = last;
             s.state.records = 0;
-            s.m = blankDecode(s.state, s.in.get(), s.n, s.out.get());
+            s.m = decodeSlot(s);
         } else {
             pipeline.wait(static_cast<size_t>(&s - slots.data()));
         }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "file_io.h"
 #include "user_surface.h"
 
 namespace howa {
@@ -19,6 +20,6 @@ inline constexpr size_t kDecodeBlock = 512 * 1024;
 // byte, or the last record is not closed. On return ui.cancelRequested()
 // still true means the user stopped.
 void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const std::string& folder,
-                     const std::string& fileName, bool showProgress);
+                     const std::string& fileName, bool showProgress, const OutputRules& rules = {});
 
 }  // namespace howa

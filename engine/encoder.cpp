@@ -7,6 +7,7 @@
 
 #include "blank_codec.h"
 #include "blank_format.h"
+#include "cleanup.h"
 #include "errors.h"
 #include "file_io.h"
 #include "bits.h"
@@ -18,6 +19,11 @@
 namespace howa {
 
 bool confirmStop(UserSurface& ui) {
+    // A termination signal is a stop nobody needs to confirm.
+    if (terminationSignal() != 0) {
+        ui.setCancelRequested(true);
+        return true;
+    }
     if (!ui.cancelRequested()) return false;
     if (ui.message(std::string(kStopQuestion), MsgButtons::YesNo, MsgIcon::Information) == MsgAnswer::Yes)
         return true;
@@ -26,7 +32,8 @@ bool confirmStop(UserSurface& ui) {
 }
 
 void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::string& folder,
-                     const std::string& fileName, bool showProgress, std::string_view marker) {
+                     const std::string& fileName, bool showProgress, std::string_view marker,
+                     const OutputRules& rules) {
     InputFile in(sourcePath);
     const int64_t total = in.size();
     if (total > kMaxStoredSize)
@@ -39,7 +46,7 @@ void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::
     header += kIdsp;
     header += kIdsp;
 
-    AtomicOutput out(folder + fileName);
+    AtomicOutput out(folder + fileName, rules);
     out.write(header.data(), header.size());
 
     // Per-byte duties (progress, stop check, event pump) are done once per

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "file_io.h"
+
 #include "user_surface.h"
 
 namespace howa {
@@ -15,7 +17,8 @@ namespace howa {
 // complete. Raises errTooLarge (2^30 bytes or more) and errExtensionChar
 // before anything is written.
 void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::string& folder,
-                     const std::string& fileName, bool showProgress, std::string_view marker);
+                     const std::string& fileName, bool showProgress, std::string_view marker,
+                     const OutputRules& rules = {});
 
 // The question asked when the stop flag is seen during a job.
 inline constexpr std::string_view kStopQuestion = "本当に中止しますか？";

@@ -41,6 +41,11 @@ inline constexpr int32_t errTooLarge = errBase + 1026;         // 2^30 bytes or 
 inline constexpr int32_t errExtensionChar = errBase + 1027;    // extension not representable in CP932
 inline constexpr int32_t errUnsafeArchivePath = errBase + 1028; // a path that cannot cross a command line
 inline constexpr int32_t errUnsafeEntry = errBase + 1029;      // archive entry would land outside its folder
+inline constexpr int32_t errSameFile = errBase + 1040;         // output or temporary file would be the input
+inline constexpr int32_t errNotPlainFile = errBase + 1041;     // a FIFO, device or socket given as a file
+inline constexpr int32_t errBadExtension = errBase + 1042;     // extension the restoration could not give back
+inline constexpr int32_t errOutputAppeared = errBase + 1043;   // a file of the output's name appeared meanwhile
+inline constexpr int32_t errUnusableName = errBase + 1044;     // name an archive could not carry back
 
 class HowaError : public std::runtime_error {
 public:

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cleanup.h"
 #include "errors.h"
 #include "paths.h"
 
@@ -21,8 +24,35 @@
 
 namespace howa {
 
+namespace {
+
+mode_t processUmask() {
+    static const mode_t mask = [] {
+        mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+std::string randomSuffix() {
+    static std::mt19937_64 gen(std::random_device{}() ^ static_cast<uint64_t>(::getpid()) << 32);
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string s(8, 'x');
+    for (char& c : s) c = kChars[gen() % (sizeof kChars - 1)];
+    return s;
+}
+
+void forget(int& cleanupSlot) {
+    forgetCleanup(cleanupSlot);
+    cleanupSlot = -1;
+}
+
+}  // namespace
+
 InputFile::InputFile(const std::string& path) : path_(path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC);
+    // Not blocking on open: a FIFO or a device must be refused, not waited for.
+    int fd = ::open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) raiseFileError(errno, FileOp::Read, path);
     fd_ = fd;
     struct stat st {};
@@ -35,6 +65,11 @@ InputFile::InputFile(const std::string& path) : path_(path) {
         ::close(fd);
         raiseFileError(EISDIR, FileOp::Read, path);
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        raise(errNotPlainFile, path + ": 通常のファイルではありません。");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size_ = static_cast<int64_t>(st.st_size);
 }
 
@@ -76,32 +111,30 @@ void InputFile::seek(int64_t offset) {
     if (::lseek(static_cast<int>(fd_), static_cast<off_t>(offset), SEEK_SET) < 0) raiseFileError(errno, FileOp::Read, path_);
 }
 
-AtomicOutput::AtomicOutput(const std::string& path) : path_(path) {
+intptr_t createPartialFile(const std::string& target, std::string& made) {
+    std::string folder = fstrRemoveFileSpec(target);
+    std::string base = (folder.empty() ? std::string() : fstrAddBackslash(folder)) + kPartialPrefix;
+    std::string name = fstrStripPath(target);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        // A name too long for the prefix and suffix still gets a short one.
+        made = base + (attempt % 2 == 0 ? name + "-" : std::string()) + randomSuffix();
+        int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_BINARY, 0600);
+        if (fd >= 0) return fd;
+        if (errno == ENAMETOOLONG && attempt % 2 == 0) continue;
+        if (errno != EEXIST) raiseFileError(errno, FileOp::Write, target);
+    }
+    raiseFileError(EEXIST, FileOp::Write, target);
+}
+
+AtomicOutput::AtomicOutput(const std::string& path, const OutputRules& rules) : path_(path), rules_(rules) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         // Replacing by rename would slip past a read-only file or a folder of
         // that name; refuse both as the plain overwrite would.
         if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) raiseFileError(EACCES, FileOp::Write, path);
     }
-    std::string folder = fstrRemoveFileSpec(path);
-    std::string name = fstrStripPath(path);
-    std::string pattern = (folder.empty() ? std::string() : fstrAddBackslash(folder)) + "." + name + ".howa-XXXXXX";
-    std::string buf = pattern;
-    int fd = ::mkstemp(buf.data());
-    if (fd < 0) {
-        // A name too long for the temporary suffix still gets a short one.
-        if (errno == ENAMETOOLONG) {
-            buf = (folder.empty() ? std::string() : fstrAddBackslash(folder)) + ".howa-XXXXXX";
-            fd = ::mkstemp(buf.data());
-        }
-        if (fd < 0) raiseFileError(errno, FileOp::Write, path);
-    }
-    fd_ = fd;
-    tempPath_ = buf;
-    // mkstemp makes 0600; a converted file gets the usual permissions.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    fd_ = createPartialFile(path, tempPath_);
+    cleanupSlot_ = noteCleanup(tempPath_, false);
 }
 
 AtomicOutput::~AtomicOutput() { discard(); }
@@ -147,21 +180,100 @@ void AtomicOutput::commit() {
     if (fd_ < 0) return;
     int fd = static_cast<int>(fd_);
     fd_ = -1;
+    auto fail = [&](int e) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+        forget(cleanupSlot_);
+        raiseFileError(e, FileOp::Write, path_);
+    };
     if (claimed_)
         (void)::ftruncate(fd, static_cast<off_t>(written_));  // frees the claimed space past the end
-    if (::close(fd) != 0) {
+    // Readable by others only once complete, with the bits it was given. A
+    // file system without permission bits (FAT) refuses this; that is no
+    // failure of the output.
+    const mode_t mode = static_cast<mode_t>(rules_.mode < 0 ? 0666 : rules_.mode & 0777) & ~processUmask();
+    if (mode != 0600) (void)::fchmod(fd, mode);
+    if (rules_.durable && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
         int e = errno;
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
-        raiseFileError(e, FileOp::Write, path_);
+        ::close(fd);
+        fail(e);
     }
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
-        raiseFileError(e, FileOp::Write, path_);
+    if (::close(fd) != 0) fail(errno);
+    if (rules_.mayReplace) {
+        if (::rename(tempPath_.c_str(), path_.c_str()) != 0) fail(errno);
+    } else {
+        bool done = false;
+        try {
+            done = renameNoReplace(tempPath_, path_);
+        } catch (...) {
+            ::unlink(tempPath_.c_str());
+            tempPath_.clear();
+            forget(cleanupSlot_);
+            throw;
+        }
+        if (!done) {
+            ::unlink(tempPath_.c_str());
+            tempPath_.clear();
+            forget(cleanupSlot_);
+            raise(errOutputAppeared, path_ + ": 同名のファイルが途中で作られました。");
+        }
     }
     tempPath_.clear();
+    forget(cleanupSlot_);
+    if (rules_.durable) syncFolder(fstrRemoveFileSpec(path_));
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) raiseFileError(errno, FileOp::Write, to);
+#endif
+    // A file system without the flag: a hard link cannot replace either.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) raiseFileError(errno, FileOp::Write, to);
+    return true;
+}
+
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) raiseFileError(errno, FileOp::Write, folder);
+    int r = ::fsync(fd);
+    int e = errno;
+    ::close(fd);
+    if (r != 0 && e != EINVAL) raiseFileError(e, FileOp::Write, folder);
+}
+
+void syncFileSystem(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) raiseFileError(errno, FileOp::Write, folder);
+#ifdef __linux__
+    int r = ::syncfs(fd);
+#else
+    ::sync();
+    int r = 0;
+#endif
+    int e = errno;
+    ::close(fd);
+    if (r != 0) raiseFileError(e, FileOp::Write, folder);
+}
+
+FileIdentity fileIdentity(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
+}
+
+int permissionBits(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<int>(st.st_mode & 0777);
 }
 
 void AtomicOutput::discard() {
@@ -173,6 +285,7 @@ void AtomicOutput::discard() {
         ::unlink(tempPath_.c_str());
         tempPath_.clear();
     }
+    forget(cleanupSlot_);
 }
 
 Lookup lookupPath(const std::string& path) {

@@ -35,12 +35,26 @@ private:
 #endif
 };
 
+// How an output reaches its name.
+struct OutputRules {
+    // False when nobody agreed to replace a file of the name: one that
+    // appeared meanwhile makes commit() fail and stays as it was.
+    bool mayReplace = true;
+    // The data and its folder entry are on the disk before commit() returns;
+    // asked for when an older file is replaced or the input deleted next.
+    bool durable = false;
+    // Permission bits of the finished file (less the umask); -1 for 0666.
+    // The file is 0600 while it is written.
+    int mode = -1;
+};
+
 // A new file that appears under its name only when commit() succeeds. Until
-// then it is a temporary file beside the target; destroying it uncommitted
-// removes that file and leaves any earlier file of the name untouched.
+// then it is a hidden partial file beside the target, named with
+// kPartialPrefix; destroying it uncommitted removes that file and leaves any
+// earlier file of the name untouched.
 class AtomicOutput {
 public:
-    explicit AtomicOutput(const std::string& path);  // raises 75 for a read-only target, 76 ...
+    explicit AtomicOutput(const std::string& path, const OutputRules& rules = {});  // raises 75 for a read-only target, 76 ...
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput&) = delete;
     AtomicOutput& operator=(const AtomicOutput&) = delete;
@@ -55,12 +69,50 @@ private:
 
     std::string path_;
     std::string tempPath_;
+    OutputRules rules_;
+    int cleanupSlot_ = -1;
     intptr_t fd_ = -1;  // file descriptor; a HANDLE on Windows
     uint64_t written_ = 0;
     uint64_t reserved_ = 0;  // disk space claimed ahead of the writes
     bool noReserve_ = false;
     bool claimed_ = false;
 };
+
+// Start of the name of every partial file the program leaves in a folder
+// while it writes, so that a user can tell them and no run takes another's.
+inline constexpr const char* kPartialPrefix = ".howa-part-";
+
+// Creates a new partial file for target beside it (O_EXCL, no link followed,
+// mode 0600) and returns its descriptor (a HANDLE on Windows); made receives
+// its path. Raises the file error of target when none can be made.
+intptr_t createPartialFile(const std::string& target, std::string& made);
+
+// Renames from to to unless something is at to already; false (from left
+// as it was) when there is, raises the file error of to on any other failure.
+bool renameNoReplace(const std::string& from, const std::string& to);
+
+// Makes a new folder only this user can enter (mode 0700) inside base, with
+// a fresh name starting "howa-"; returns its path ending in the separator.
+std::string makePrivateFolder(const std::string& base);
+
+// Puts the folder's entries on the disk.
+void syncFolder(const std::string& folder);
+// Puts everything written on the folder's file system on the disk (files
+// written by others, such as an archiver, included).
+void syncFileSystem(const std::string& folder);
+
+// Which file a path names (device and inode, or volume and file index).
+struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    bool valid = false;
+    bool operator==(const FileIdentity& o) const { return valid && o.valid && device == o.device && inode == o.inode; }
+};
+// Follows links; not valid when nothing is there.
+FileIdentity fileIdentity(const std::string& path);
+inline bool sameFile(const std::string& a, const std::string& b) { return fileIdentity(a) == fileIdentity(b); }
+
+// Permission bits of a file (0777 part), -1 when unknown or not kept.
+int permissionBits(const std::string& path);
 
 enum class Lookup { Missing, File, Folder, Other };
 

@@ -70,6 +70,11 @@ InputFile::InputFile(const std::string& path) : path_(path) {
     HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) raiseLast(FileOp::Read, path);
+    // A console, pipe or other device is no file to convert.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        raise(errNotPlainFile, path + ": 通常のファイルではありません。");
+    }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(h, &size)) {
         DWORD e = GetLastError();
@@ -114,24 +119,26 @@ size_t InputFile::read(void* buffer, size_t n) {
 
 void InputFile::seek(int64_t offset) { pos_ = offset; }
 
-AtomicOutput::AtomicOutput(const std::string& path) : path_(path) {
+intptr_t createPartialFile(const std::string& target, std::string& made) {
+    std::string folder = fstrRemoveFileSpec(target);
+    std::string base = (folder.empty() ? std::string() : fstrAddBackslash(folder)) + kPartialPrefix;
+    HANDLE h = createTemp(base + fstrStripPath(target) + "-", made);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD e = GetLastError();
+        // A name too long for the prefix and suffix still gets a short one.
+        if (e == ERROR_FILENAME_EXCED_RANGE || e == ERROR_INVALID_NAME) h = createTemp(base, made);
+        if (h == INVALID_HANDLE_VALUE) raiseLast(FileOp::Write, target);
+    }
+    return reinterpret_cast<intptr_t>(h);
+}
+
+AtomicOutput::AtomicOutput(const std::string& path, const OutputRules& rules) : path_(path), rules_(rules) {
     DWORD attrs = GetFileAttributesW(widePath(path, FileOp::Write).c_str());
     // MoveFileEx would replace a read-only file; refuse it and a folder of the
     // name as the plain overwrite would.
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         raiseWindowsFileError(ERROR_ACCESS_DENIED, FileOp::Write, path);
-    std::string folder = fstrRemoveFileSpec(path);
-    std::string base = folder.empty() ? std::string() : fstrAddBackslash(folder);
-    std::string made;
-    HANDLE h = createTemp(base + "." + fstrStripPath(path) + ".howa-", made);
-    if (h == INVALID_HANDLE_VALUE) {
-        DWORD e = GetLastError();
-        // A name too long for the temporary suffix still gets a short one.
-        if (e == ERROR_FILENAME_EXCED_RANGE || e == ERROR_INVALID_NAME) h = createTemp(base + ".howa-", made);
-        if (h == INVALID_HANDLE_VALUE) raiseLast(FileOp::Write, path);
-    }
-    fd_ = reinterpret_cast<intptr_t>(h);
-    tempPath_ = made;
+    fd_ = createPartialFile(path, tempPath_);
 }
 
 AtomicOutput::~AtomicOutput() { discard(); }
@@ -161,10 +168,23 @@ void AtomicOutput::commit() {
         tempPath_.clear();
         raiseWindowsFileError(e, FileOp::Write, path_);
     };
+    if (rules_.durable && !FlushFileBuffers(h)) {
+        DWORD e = GetLastError();
+        CloseHandle(h);
+        fail(e);
+    }
     if (!CloseHandle(h)) fail(GetLastError());
-    if (!MoveFileExW(temp.c_str(), widePath(path_, FileOp::Write).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail(GetLastError());
+    // Without REPLACE_EXISTING a file that appeared meanwhile stays.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (rules_.mayReplace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(temp.c_str(), widePath(path_, FileOp::Write).c_str(), flags)) {
+        DWORD e = GetLastError();
+        if (!rules_.mayReplace && (e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS)) {
+            DeleteFileW(temp.c_str());
+            tempPath_.clear();
+            raise(errOutputAppeared, path_ + ": 同名のファイルが途中で作られました。");
+        }
+        fail(e);
+    }
     tempPath_.clear();
 }
 
@@ -178,6 +198,49 @@ void AtomicOutput::discard() {
         tempPath_.clear();
     }
 }
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (MoveFileExW(widePath(from, FileOp::Write).c_str(), widePath(to, FileOp::Write).c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    DWORD e = GetLastError();
+    if (e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS) return false;
+    raiseWindowsFileError(e, FileOp::Write, to);
+}
+
+std::string makePrivateFolder(const std::string& base) {
+    // The folder under the user's own %TEMP% is private through its ACL.
+    const std::string prefix = fstrAddBackslash(base) + "howa-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string made = prefix + randomSuffix();
+        if (CreateDirectoryW(widePath(made, FileOp::Write).c_str(), nullptr)) return fstrAddBackslash(made);
+        if (GetLastError() != ERROR_ALREADY_EXISTS) raiseLast(FileOp::Write, base);
+    }
+    raiseWindowsFileError(ERROR_ALREADY_EXISTS, FileOp::Write, base);
+}
+
+// Folder entries reach the disk through MOVEFILE_WRITE_THROUGH.
+void syncFolder(const std::string&) {}
+void syncFileSystem(const std::string&) {}
+
+FileIdentity fileIdentity(const std::string& path) {
+    std::wstring w;
+    try {
+        w = widePath(path, FileOp::Lookup);
+    } catch (const HowaError&) {
+        return {};
+    }
+    HANDLE h = CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    if (!ok) return {};
+    return {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, true};
+}
+
+// Windows files carry no permission bits.
+int permissionBits(const std::string&) { return -1; }
 
 Lookup lookupPath(const std::string& path) {
     std::wstring w;

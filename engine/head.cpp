@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bits.h"
+#include "converted_input.h"
 #include "cp932.h"
 #include "errors.h"
 #include "file_io.h"
@@ -182,12 +183,12 @@ HowaHeader HeaderScanner::finish() {
 }
 
 HowaHeader readHowaHeader(const std::string& path) {
-    InputFile in(path);
-    if (in.size() == 0) raise(62, path + ": ファイルが空です。");
+    ConvertedInput in(path);
+    if (in.fileSize() == 0) raise(62, path + ": ファイルが空です。");
     HeaderScanner scanner;
     std::vector<uint8_t> buf(64 * 1024);
     for (;;) {
-        size_t n = in.read(buf.data(), buf.size());
+        size_t n = in.readText(buf.data(), buf.size());
         if (n == 0 || scanner.feed(buf.data(), n)) break;
     }
     return scanner.finish();

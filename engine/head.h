@@ -57,8 +57,10 @@ private:
     // of IDSPs is found; a plain file simply never confirms them.
 };
 
-// Reads the header of a file. File errors (53, 75, ...) are raised; an empty
-// file is an error too, as it cannot be read at all.
+// Reads the header of a file, in any form an editor may have left it
+// (ConvertedInput); bodyOffset counts bytes of its code page 932 text. File
+// errors (53, 75, ...) are raised; an empty file is an error too, as it
+// cannot be read at all.
 HowaHeader readHowaHeader(const std::string& path);
 
 class clsManageHowaHead {

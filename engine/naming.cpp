@@ -11,13 +11,15 @@ OutputName outputNameFor(const std::string& inputPath, const std::string& destin
     name.strFolder = destination == kSameFolder ? fstrAddBackslash(fstrRemoveFileSpec(inputPath, style), style)
                                                 : fstrAddBackslash(destination, style);
     if (forConversion) {
-        name.strFileName = fstrStripPath(fstrRemoveExtension(inputPath, style), style) + "_E.txt";
+        // The name is taken before its extension goes, so that a name that is
+        // all extension (".env" on Windows) does not take the folder's name.
+        name.strFileName = fstrRemoveExtension(fstrStripPath(inputPath, style), style) + "_E.txt";
         return name;
     }
     std::string converted = fstrStripPath(inputPath, style);
     size_t p = converted.rfind("_E");
     std::string base = p != std::string::npos ? converted.substr(0, p)
-                                              : fstrStripPath(fstrRemoveExtension(inputPath, style), style);
+                                              : fstrRemoveExtension(fstrStripPath(inputPath, style), style);
     name.strFileName = storedExtension.empty() ? base : base + "." + storedExtension;
     return name;
 }

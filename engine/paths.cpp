@@ -18,12 +18,21 @@ size_t fileNameStart(std::string_view path, PathStyle style) {
 
 // Position of the extension's dot, or npos. A space or separator after the
 // last dot cancels it, as the shell has it.
+// On POSIX the dots that start a name (.env, ..hidden) make it hidden and
+// start no extension.
 size_t extensionDot(std::string_view path, PathStyle style) {
     size_t dot = std::string_view::npos;
+    bool nameStart = true;
     for (size_t i = 0; i < path.size(); ++i) {
         char c = path[i];
-        if (isSep(c, style) || c == ' ') dot = std::string_view::npos;
-        else if (c == '.') dot = i;
+        if (isSep(c, style)) {
+            dot = std::string_view::npos;
+            nameStart = true;
+            continue;
+        }
+        if (c == ' ') dot = std::string_view::npos;
+        else if (c == '.' && !(nameStart && style == PathStyle::Posix)) dot = i;
+        if (c != '.') nameStart = false;
     }
     return dot;
 }

@@ -1,46 +1,13 @@
 #include "settings_file.h"
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "engine/file_io.h"
-#include "engine/paths.h"
 #include "ini_file.h"
 
 namespace howa {
 namespace {
 
-constexpr const char* kFileName = "Setting.ini";
-
 int32_t boxState(INIFile& ini, const char* key) {
     int32_t v = ini.GetInteger(key, 0);
     return v >= 0 && v <= 2 ? v : 0;
-}
-
-std::string userConfigFolder() {
-#ifdef _WIN32
-    // %APPDATA%\howa: where a program in a folder it cannot write keeps its settings.
-    const std::string appData = environmentText("APPDATA");
-    return appData.empty() ? std::string() : fstrAddBackslash(appData) + "howa";
-#else
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && *xdg == '/') base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.config";
-    return base.empty() ? std::string() : base + "/howa";
-#endif
-}
-
-std::string inFolder(const std::string& folder) {
-#ifdef _WIN32
-    return fstrAddBackslash(folder) + kFileName;
-#else
-    return folder + "/" + kFileName;
-#endif
-}
-
-bool folderWritable(const std::string& folder) {
-    return !folder.empty() && lookupPath(folder) == Lookup::Folder && isWritable(folder);
 }
 
 }  // namespace
@@ -87,26 +54,6 @@ bool writeSettingsFile(const std::string& path, const StoredSettings& s) {
     ok &= ini.SetInteger("chkSelectDisp", s.options.pintChkSelectDisp);
     ok &= ini.SetString("txtPackFileDisp", s.options.pstrTxtPackFileDisp);
     return ok;
-}
-
-std::string settingsPathToRead(const std::string& programFolder) {
-    std::string beside = fstrAddBackslash(programFolder) + kFileName;
-    if (isPlainFile(beside)) return beside;
-    std::string user = userConfigFolder();
-    if (!user.empty() && isPlainFile(inFolder(user))) return inFolder(user);
-    return {};
-}
-
-std::string settingsPathToWrite(const std::string& programFolder) {
-    std::string beside = fstrAddBackslash(programFolder) + kFileName;
-    if (isPlainFile(beside) ? isWritable(beside) && folderWritable(programFolder)
-                            : folderWritable(programFolder))
-        return beside;
-    std::string user = userConfigFolder();
-    if (user.empty()) return {};
-    std::error_code ec;
-    std::filesystem::create_directories(fsPath(user), ec);
-    return folderWritable(user) ? inFolder(user) : std::string();
 }
 
 }  // namespace howa

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "options_record.h"
+#include "settings_location.h"
 
 namespace howa {
 
@@ -29,13 +30,5 @@ struct StoredSettings {
 StoredSettings readSettingsFile(const std::string& path);
 // False when the file could not be written; the settings are then lost.
 bool writeSettingsFile(const std::string& path, const StoredSettings& settings);
-
-// Where Setting.ini is read from: beside the program when it is there,
-// else in the user's configuration folder; "" when neither exists (first run).
-std::string settingsPathToRead(const std::string& programFolder);
-// Where it is written: beside the program when that folder can be written
-// (a portable install), else the user's configuration folder (created);
-// "" when neither can be written.
-std::string settingsPathToWrite(const std::string& programFolder);
 
 }  // namespace howa

@@ -2,36 +2,11 @@
 
 #include "engine/errors.h"
 #include "engine/file_io.h"
+#include "engine/same_path.h"
 #include "show_err_msg.h"
 
 namespace howa {
 namespace {
-
-// Folds ASCII and full-width Latin letters; other characters compare as they are.
-std::u32string folded(const std::string& utf8) {
-    std::u32string out;
-    for (size_t i = 0; i < utf8.size();) {
-        auto c = static_cast<unsigned char>(utf8[i]);
-        char32_t cp = c;
-        size_t len = 1;
-        if (c >= 0xF0 && i + 3 < utf8.size()) {
-            cp = (c & 0x07u) << 18 | (utf8[i + 1] & 0x3Fu) << 12 | (utf8[i + 2] & 0x3Fu) << 6 | (utf8[i + 3] & 0x3Fu);
-            len = 4;
-        } else if (c >= 0xE0 && i + 2 < utf8.size()) {
-            cp = (c & 0x0Fu) << 12 | (utf8[i + 1] & 0x3Fu) << 6 | (utf8[i + 2] & 0x3Fu);
-            len = 3;
-        } else if (c >= 0xC0 && i + 1 < utf8.size()) {
-            cp = (c & 0x1Fu) << 6 | (utf8[i + 1] & 0x3Fu);
-            len = 2;
-        }
-        if (cp >= U'A' && cp <= U'Z') cp += 32;
-        else if (cp >= 0xFF21 && cp <= 0xFF3A) cp += 32;
-        else if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) cp += 32;
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
-}
 
 std::string refusalText(const char* head, const char* label, const std::vector<std::string>& names) {
     std::string text = std::string(head) + "\r\n\r\n" + label + "\r\n";
@@ -41,7 +16,7 @@ std::string refusalText(const char* head, const char* label, const std::vector<s
 
 }  // namespace
 
-bool samePathText(const std::string& a, const std::string& b) { return folded(a) == folded(b); }
+bool samePathText(const std::string& a, const std::string& b) { return samePath(a, b); }
 
 std::string shownName(const std::string& path) {
     size_t p = path.find_last_of("/\\");

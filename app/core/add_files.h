@@ -9,12 +9,13 @@
 
 namespace howa {
 
-// Folders, empty files and already listed paths (letter case ignored) are
+// Folders, empty files and already listed paths (compared as the file system
+// compares names, see samePath) are
 // refused with their messages; the rest are appended in order. Errors end the
 // procedure and go to the error reporter.
 void AddFilesToList(const std::vector<std::string>& paths, FileList& list, UserSurface& ui);
 
-// Paths compared as the list compares them (letter case ignored).
+// Paths compared as the list compares them: samePath with the platform's style.
 bool samePathText(const std::string& a, const std::string& b);
 
 // The name shown for a path in the refusal lists: the text after the last

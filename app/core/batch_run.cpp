@@ -42,6 +42,9 @@ RunResult BatchRun::RestoreList(const RunRequest& request) { return run(false, r
 
 RunResult BatchRun::run(bool convert, const RunRequest& request) {
     lastError_ = 0;
+    lastErrorText_.clear();
+    lastErrorFile_.clear();
+    std::string current;
     int32_t number = 0;
     std::string description;
     try {
@@ -53,6 +56,7 @@ RunResult BatchRun::run(bool convert, const RunRequest& request) {
             clsManageHowaHead head;
             for (int n = list_.count() - 1; n >= 0; --n) {
                 std::string path = list_.at(n);
+                current = path;
                 if (!isPlainFile(path)) {
                     ui_.message("復元対象のファイル\r\n" + path + "\r\nは指定された場所に存在しません。",
                                 MsgButtons::Ok, MsgIcon::Exclamation);
@@ -70,6 +74,7 @@ RunResult BatchRun::run(bool convert, const RunRequest& request) {
                 }
             }
         }
+        current.clear();
         ui_.setCaption("ホワリン-ファイルチェック終了");
 
         if (!rejected.empty()) {
@@ -91,10 +96,11 @@ RunResult BatchRun::run(bool convert, const RunRequest& request) {
         }
         startTime = nowMs();
 
-        EngineContext ctx{ui_, archivers_, options_, tempFolder_};
+        EngineContext ctx{ui_, archivers_, options_, TempArea::privateUnder(tempFolder_)};
         const int total = list_.count();
         for (int k = 0; k < total; ++k) {
             std::string path = list_.at(0);
+            current = path;
             if (convert) {
                 ConvertFile(ctx, path, destination, request.deleteInput, request.showProgress);
             } else {
@@ -125,6 +131,8 @@ RunResult BatchRun::run(bool convert, const RunRequest& request) {
         description = e.description;
     }
     lastError_ = number;
+    lastErrorText_ = description;
+    lastErrorFile_ = current;
     host_.EnableRunControls();
     ui_.setCaption("ホワリン-エラー発生");
     ShowErrMsg(ui_, number, description, contact_);

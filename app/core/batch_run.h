@@ -44,6 +44,10 @@ public:
 
     // Number of the error that ended the last run (errSilent included), 0 if none.
     int32_t lastError() const { return lastError_; }
+    // Its description, and the listed file being checked or processed when
+    // it came ("" when it concerned no single file, as a missing destination).
+    const std::string& lastErrorText() const { return lastErrorText_; }
+    const std::string& lastErrorFile() const { return lastErrorFile_; }
 
 private:
     RunResult run(bool convert, const RunRequest& request);
@@ -56,6 +60,7 @@ private:
     std::string tempFolder_;
     std::string contact_;
     int32_t lastError_ = 0;
+    std::string lastErrorText_, lastErrorFile_;
 };
 
 }  // namespace howa

@@ -34,6 +34,13 @@ std::string errorMessageText(int32_t number, const std::string& text, const std:
     case errExtensionChar: return "拡張子にShift_JISで表せない文字が含まれているため変換できません。";
     case errUnsafeArchivePath: return "パス名に書庫の操作に使えない文字が含まれています。";
     case errUnsafeEntry: return "書庫に解凍先の外へ書き込むファイルが含まれているため解凍できません。";
+    case errSameFile: return "入力と出力が同じファイルになるため処理できません。";
+    case errNotPlainFile: return "通常のファイルではないため処理できません。";
+    case errBadExtension:
+        return "拡張子に区切り文字か制御文字が含まれているため変換できません。";
+    case errOutputAppeared: return "処理中に同名のファイルが出力先に作られたため、そのファイルを残して中断しました。";
+    case errUnusableName:
+        return "ファイル名にUTF-8でない文字か「\\」が含まれているため圧縮変換できません。標準変換を使用してください。";
     default: break;
     }
     return "予期せぬエラーが発生しました。\r\n"

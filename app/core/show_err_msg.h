@@ -8,8 +8,12 @@
 
 namespace howa {
 
-// Where the unexpected-error message asks users to write; a setting.
-inline constexpr const char* kDefaultContactAddress = "howarin-support@example.com";
+// Where the unexpected-error message asks users to write: the build's
+// HOWA_CONTACT setting.
+#ifndef HOWA_CONTACT
+#define HOWA_CONTACT "howarin-support@example.com"
+#endif
+inline constexpr const char* kDefaultContactAddress = HOWA_CONTACT;
 
 // The message for an error number ("" for errSilent); text is the error's
 // description, shown only in the unexpected-error message.

@@ -3,19 +3,14 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "engine/file_io.h"
 #include "engine/paths.h"
 
 namespace howa::builtin {
 
-ReaderSetup BuiltinArchiver::setupFor(const std::string& archive) const {
-    ReaderSetup fallback = fallbackSetup();
-    if (fallback && !headersReadable(archive, readerSetup()) && headersReadable(archive, fallback)) return fallback;
-    return readerSetup();
-}
-
 int32_t BuiltinArchiver::Check(const std::string& path, int32_t) {
     try {
-        return checkWithLibarchive(path, setupFor(path));
+        return checkWithLibarchive(path, readerSetup());
     } catch (...) {
         return 0;
     }
@@ -44,13 +39,22 @@ int32_t BuiltinArchiver::extract(const MeltArgs& args) {
     std::function<void(const std::string&, int)> onEntry;
     if (dialog_ && dialogWanted_)
         onEntry = [this](const std::string& name, int percent) { dialog_->entry(name, percent); };
-    return extractWithLibarchive(args.archive, args.dest, setupFor(args.archive), onEntry);
+    return extractWithLibarchive(args.archive, args.dest, readerSetup(), onEntry);
 }
 
-std::string tempBeside(const std::string& path) {
-    std::string folder = fstrRemoveFileSpec(path);
-    return (folder.empty() ? std::string() : fstrAddBackslash(folder)) + "." + fstrStripPath(path) + ".howa-" +
-           std::to_string(::getpid()) + ".part";
+std::FILE* openPartialBeside(const std::string& path, std::string& temp) {
+    int fd = -1;
+    try {
+        fd = static_cast<int>(createPartialFile(path, temp));
+    } catch (...) {
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "w+b");
+    if (!f) {
+        ::close(fd);
+        std::remove(temp.c_str());
+    }
+    return f;
 }
 
 int32_t commitTemp(const std::string& temp, const std::string& path) {

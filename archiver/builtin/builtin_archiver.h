@@ -2,7 +2,9 @@
 // libarchive, and the reading of command lines into extraction or packing.
 #pragma once
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "archiver/archiver.h"
 #include "command_args.h"
@@ -22,11 +24,6 @@ public:
 
 protected:
     virtual ReaderSetup readerSetup() const = 0;
-    // A second reading for archives whose names are not in the first one's
-    // character set (nullptr: none).
-    virtual ReaderSetup fallbackSetup() const { return nullptr; }
-    // The reading that takes every header of the archive.
-    ReaderSetup setupFor(const std::string& archive) const;
     // The command word (and switch) that extracts a whole archive.
     virtual bool extractsWith(const CommandArgs& args) const = 0;
     virtual bool packsWith(const CommandArgs&) const { return false; }
@@ -43,9 +40,10 @@ std::shared_ptr<Archiver> makeTar32();
 std::shared_ptr<Archiver> makeUnzip32();
 std::shared_ptr<Archiver> makeUnrar32();
 
-// A temporary file beside path, for writing an archive that appears under its
-// name only once complete.
-std::string tempBeside(const std::string& path);
+// A new partial file beside path (made exclusively, mode 0600, no link
+// followed), for writing a file that appears under its name only once
+// complete; temp receives its path. Null when none can be made.
+std::FILE* openPartialBeside(const std::string& path, std::string& temp);
 // Renames temp over path (0), or removes temp (1).
 int32_t commitTemp(const std::string& temp, const std::string& path);
 

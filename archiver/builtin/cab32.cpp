@@ -1,9 +1,13 @@
 // CAB32: MSZIP cabinets written with libgcab, read through libarchive.
 #include <archive.h>
+#include <algorithm>
+#include <cstdio>
 #include <libgcab.h>
+#include <vector>
 
 #include "builtin_archiver.h"
 #include "engine/paths.h"
+#include "member_name.h"
 
 namespace howa::builtin {
 namespace {
@@ -20,14 +24,50 @@ struct GObjectPtr {
     }
 };
 
-// Packs the files of the folder into a new cabinet at temp; true on success.
-bool writeCabinet(const PackArgs& args, const std::string& temp) {
+// libgcab stores a name's bytes as given, and marks every name that is not
+// ASCII as UTF-8 (attribute 0x80) whatever is asked. Windows reads unmarked
+// names in code page 932, so once the cabinet is written the mark goes from
+// the names stored in that code page: the file entries lie uncompressed
+// after the header and no checksum covers them.
+bool unmarkNames(const std::string& path, const std::vector<std::string>& cp932Names) {
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f) return false;
+    std::vector<uint8_t> cab;
+    uint8_t buf[1 << 14];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0 && cab.size() < (1u << 20)) cab.insert(cab.end(), buf, buf + got);
+    auto u16 = [&](size_t at) { return static_cast<uint32_t>(cab[at] | cab[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    bool ok = cab.size() >= 36 && u32(0) == 0x4643534D && (u16(30) & 0x0004) == 0;  // "MSCF", no reserve
+    size_t at = ok ? u32(16) : 0;
+    for (size_t k = 0; ok && k < u16(28); ++k) {
+        size_t end = at + 16;
+        while (end < cab.size() && cab[end] != 0) ++end;
+        if (end >= cab.size()) {
+            ok = false;
+            break;
+        }
+        const std::string name(cab.begin() + static_cast<long>(at + 16), cab.begin() + static_cast<long>(end));
+        if (std::find(cp932Names.begin(), cp932Names.end(), name) != cp932Names.end())
+            cab[at + 14] &= static_cast<uint8_t>(~0x80u);
+        at = end + 1;
+    }
+    ok = ok && at <= cab.size() && std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(cab.data(), 1, at, f) == at;
+    return std::fclose(f) == 0 && ok;
+}
+
+// Packs the files of the folder into a new partial file beside the archive;
+// true on success, with temp naming it.
+bool writeCabinet(const PackArgs& args, std::string& temp) {
     GError* error = nullptr;
     GObjectPtr<GCabCabinet> cabinet{gcab_cabinet_new()};
     GObjectPtr<GCabFolder> folder{gcab_folder_new(GCAB_COMPRESSION_MSZIP)};
+    std::vector<std::string> cp932Names;
     for (const std::string& name : args.files) {
         GObjectPtr<GFile> source{g_file_new_for_path((args.folder + name).c_str())};
-        GObjectPtr<GCabFile> entry{gcab_file_new_with_file(fstrStripPath(name).c_str(), source.p)};
+        StoredName stored = storedMemberName(fstrStripPath(name));
+        if (!stored.utf8) cp932Names.push_back(stored.bytes);
+        GObjectPtr<GCabFile> entry{gcab_file_new_with_file(stored.bytes.c_str(), source.p)};
         if (!gcab_folder_add_file(folder.p, entry.p, FALSE, nullptr, &error)) {
             g_clear_error(&error);
             return false;
@@ -37,18 +77,28 @@ bool writeCabinet(const PackArgs& args, const std::string& temp) {
         g_clear_error(&error);
         return false;
     }
-    GObjectPtr<GFile> target{g_file_new_for_path(temp.c_str())};
-    GObjectPtr<GFileOutputStream> out{
-        g_file_replace(target.p, nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, &error)};
-    if (!out.p) {
+    // The cabinet writer seeks, so the stream comes from GIO; its create
+    // is exclusive (no link followed) and private (0600) too. The name is
+    // one our own partial-file maker found free.
+    GObjectPtr<GFileOutputStream> out;
+    for (int attempt = 0; attempt < 10 && !out.p; ++attempt) {
+        std::FILE* probe = openPartialBeside(args.archive, temp);
+        if (!probe) return false;
+        std::fclose(probe);
+        std::remove(temp.c_str());
+        GObjectPtr<GFile> target{g_file_new_for_path(temp.c_str())};
+        out.p = g_file_create(target.p, G_FILE_CREATE_PRIVATE, nullptr, &error);
         g_clear_error(&error);
+    }
+    if (!out.p) {
+        temp.clear();
         return false;
     }
     bool ok = gcab_cabinet_write_simple(cabinet.p, G_OUTPUT_STREAM(out.p), nullptr, nullptr, nullptr, &error);
     g_clear_error(&error);
     ok = g_output_stream_close(G_OUTPUT_STREAM(out.p), nullptr, &error) && ok;
     g_clear_error(&error);
-    return ok;
+    return ok && unmarkNames(temp, cp932Names);
 }
 
 class Cab32 : public BuiltinArchiver {
@@ -57,9 +107,9 @@ protected:
     bool extractsWith(const CommandArgs& a) const override { return a.command == "-x"; }
     bool packsWith(const CommandArgs& a) const override { return a.command == "-a"; }
     int32_t pack(const PackArgs& args, const CommandArgs&) override {
-        std::string temp = tempBeside(args.archive);
+        std::string temp;
         if (!writeCabinet(args, temp)) {
-            std::remove(temp.c_str());
+            if (!temp.empty()) std::remove(temp.c_str());
             return 1;
         }
         return commitTemp(temp, args.archive);

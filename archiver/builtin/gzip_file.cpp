@@ -10,8 +10,9 @@
 #include <zlib.h>
 
 #include "builtin_archiver.h"
-#include "engine/cp932.h"
 #include "engine/paths.h"
+#include "extract_folder.h"
+#include "member_name.h"
 
 namespace howa::builtin {
 namespace {
@@ -25,32 +26,16 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-bool validUtf8(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string plainStoredName(const std::string& stored) {
-    std::string name = stored;
+    // Decoded first: a code page 932 name may hold 0x5C inside a character.
+    std::string name = memberNameText(stored).value_or("");
     size_t cut = name.find_last_of("/\\");
     if (cut != std::string::npos) name = name.substr(cut + 1);
-    if (name.size() >= 2 && name[1] == ':') name = name.substr(2);
-    if (!validUtf8(name)) {
-        // Written on Windows: code page 932.
-        auto u = cp932::toUtf8(name);
-        if (!u) return {};
-        name = *u;
-    }
+#ifdef _WIN32
+    if (name.size() >= 2 && name[1] == ':') name = name.substr(2);  // a drive; elsewhere ':' is a letter
+#endif
     if (name.empty() || name == "." || name == "..") return {};
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7F) return {};
@@ -62,14 +47,17 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     if (!in) return 1;
     struct stat st {};
     if (::fstat(fileno(in.get()), &st) != 0) return 1;
-    std::string temp = tempBeside(target);
-    File out(std::fopen(temp.c_str(), "wb"));
+    std::string temp;
+    File out(openPartialBeside(target, temp));
     if (!out) return 1;
 
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 1;
     gz_header header{};
-    std::vector<char> name(storedName.begin(), storedName.end());
+    // FNAME has no marking of its encoding: code page 932 where the name has
+    // that form, as Windows' TAR32 expects.
+    const std::string bytes = storedMemberName(storedName).bytes;
+    std::vector<char> name(bytes.begin(), bytes.end());
     name.push_back('\0');
     header.name = reinterpret_cast<Bytef*>(name.data());
     header.time = static_cast<uLong>(st.st_mtime);
@@ -114,12 +102,11 @@ bool looksLikeGzip(const std::string& path) {
 int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
     File in(std::fopen(archive.c_str(), "rb"));
     if (!in) return 1;
-    std::string dest = fstrAddBackslash(destFolder);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(dest), ec);
-    std::string temp = dest + ".howa-gunzip-" + std::to_string(::getpid()) + ".part";
-    File out(std::fopen(temp.c_str(), "wb"));
-    if (!out) return 1;
+    ExtractFolder dest;
+    if (int32_t r = dest.open(destFolder); r != 0) return r;
+    NewFile out(dest.root());
+    if (out.create(0666) != 0) return 1;
+    off_t written = 0;
 
     z_stream z{};
     if (inflateInit2(&z, 15 + 16) != Z_OK) return 1;
@@ -148,7 +135,8 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
         int r = inflate(&z, Z_NO_FLUSH);
         if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) ok = false;
         size_t have = outBuf.size() - z.avail_out;
-        if (have && std::fwrite(outBuf.data(), 1, have, out.get()) != have) ok = false;
+        if (have && !out.write(outBuf.data(), have, written)) ok = false;
+        written += static_cast<off_t>(have);
         if (firstMember && header.done == 1) {
             stored.assign(nameBuf.data());
             mtime = static_cast<time_t>(header.time);
@@ -170,19 +158,13 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
         }
     }
     inflateEnd(&z);
-    if (std::fclose(out.release()) != 0) ok = false;
     std::string name = plainStoredName(stored);
     if (name.empty()) name = fstrStripPath(fstrRemoveExtension(archive));
     if (name.empty()) name = "data";
-    if (!ok) {
-        std::remove(temp.c_str());
-        return 1;
-    }
-    if (mtime > 0) {
-        struct timeval tv[2] = {{mtime, 0}, {mtime, 0}};
-        ::utimes(temp.c_str(), tv);
-    }
-    return commitTemp(temp, dest + name);
+    if (!ok) return 1;
+    const struct timespec times[2] = {{mtime, mtime > 0 ? 0 : UTIME_OMIT}, {mtime, mtime > 0 ? 0 : UTIME_OMIT}};
+    if (!out.finish(written, times)) return 1;
+    return out.commit(name);
 }
 
 }  // namespace howa::builtin

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "builtin_archiver.h"
-#include "engine/cp932.h"
+#include "member_name.h"
 #include "lzh_encoder.h"
 
 namespace howa::builtin {
@@ -37,7 +37,7 @@ struct Header {
 
 // A level-2 header with the sizes and CRCs still open.
 Header makeHeader(const std::string& name, uint32_t mtime) {
-    std::string stored = cp932::fromUtf8(name).value_or(name);
+    std::string stored = storedMemberName(name).bytes;
     if (stored.size() > 0xFFF0) stored.resize(0xFFF0);
     Header h;
     auto& b = h.bytes;
@@ -148,8 +148,8 @@ uint16_t lzhCrc16(uint16_t crc, const uint8_t* data, size_t n) {
 }
 
 int32_t writeLzhArchive(const std::string& target, const std::vector<LzhSource>& files, int dicbit) {
-    std::string temp = tempBeside(target);
-    File out(std::fopen(temp.c_str(), "w+b"));
+    std::string temp;
+    File out(openPartialBeside(target, temp));
     if (!out) return 1;
     bool ok = true;
     for (const LzhSource& f : files) ok = ok && writeEntry(out.get(), f, dicbit);

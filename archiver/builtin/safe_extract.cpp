@@ -3,30 +3,25 @@
 #include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
-#include <cerrno>
 #include <clocale>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <fcntl.h>
+#include <functional>
 #include <locale.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "archiver/archiver.h"
+#include "entry_rules.h"
+#include "extract_folder.h"
 
 namespace howa::builtin {
 namespace {
 
-namespace fs = std::filesystem;
-
 struct ReadCloser {
     void operator()(struct archive* a) const { archive_read_free(a); }
 };
-struct WriteCloser {
-    void operator()(struct archive* a) const { archive_write_free(a); }
-};
+using Reader = std::unique_ptr<struct archive, ReadCloser>;
 
 // libarchive converts entry names into the current locale's character set;
 // during extraction that is UTF-8 whatever the process locale is.
@@ -48,231 +43,173 @@ private:
     locale_t old_ = static_cast<locale_t>(0);
 };
 
-std::vector<std::string> splitParts(const std::string& name) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : name) {
-        if (c == '/' || c == '\\') {
-            parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
+Reader openReader(const std::string& path, ReaderSetup setup) {
+    Reader a(archive_read_new());
+    setup(a.get());
+    if (archive_read_open_filename(a.get(), path.c_str(), 1 << 16) != ARCHIVE_OK) return nullptr;
+    return a;
+}
+
+// Archives written on Windows separate with backslashes too.
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// What the second reading must find again, entry by entry: the archive
+// file could change between the two.
+size_t fingerprint(struct archive_entry* e) {
+    std::string s = std::to_string(archive_entry_filetype(e)) + '\0' + entryName(e) + '\0' + symlinkOf(e) +
+                    '\0' + hardlinkOf(e);
+    return std::hash<std::string>{}(s);
+}
+
+// Reads every header once before anything is written, so that a hostile
+// archive leaves nothing behind.
+int32_t screen(const std::string& archivePath, ReaderSetup setup, std::vector<size_t>& prints) {
+    Reader in = openReader(archivePath, setup);
+    if (!in) return 1;
+    EntryRules rules;
+    for (;;) {
+        struct archive_entry* e = nullptr;
+        int r = archive_read_next_header(in.get(), &e);
+        if (r == ARCHIVE_EOF) return rules.linksStayInside() ? 0 : kUnsafeEntryResult;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
+        if (!decodeEntryNames(in.get(), e)) return 1;
+        std::string rel;
+        if (rules.next(e, rel) == Verdict::Refuse) return kUnsafeEntryResult;
+        prints.push_back(fingerprint(e));
     }
-    parts.push_back(part);
-    return parts;
 }
 
-std::string entryName(struct archive_entry* e) {
-    const char* n = archive_entry_pathname_utf8(e);
-    if (!n) n = archive_entry_pathname(e);
-    return n ? n : "";
+void entryTimes(struct archive_entry* e, struct timespec times[2]) {
+    times[0] = {0, UTIME_OMIT};
+    times[1] = {0, UTIME_OMIT};
+    if (archive_entry_atime_is_set(e)) times[0] = {archive_entry_atime(e), archive_entry_atime_nsec(e)};
+    if (archive_entry_mtime_is_set(e)) times[1] = {archive_entry_mtime(e), archive_entry_mtime_nsec(e)};
 }
 
-// A link target relative to the link's own folder stays inside the root.
-bool linkTargetInside(const std::string& rel, const std::string& target) {
-    if (target.empty() || target[0] == '/' || target[0] == '\\') return false;
-    if (target.size() >= 2 && target[1] == ':') return false;
-    std::vector<std::string> stack = splitParts(rel);
-    stack.pop_back();  // the link itself
-    for (const std::string& p : splitParts(target)) {
-        if (p.empty() || p == ".") continue;
-        if (p == "..") {
-            if (stack.empty()) return false;
-            stack.pop_back();
-        } else {
-            stack.push_back(p);
-        }
+int32_t writeData(struct archive* in, struct archive_entry* e, int dirFd, const std::string& name) {
+    NewFile out(dirFd);
+    // The user can always open and replace what was extracted.
+    if (int32_t r = out.create((archive_entry_perm(e) & 0777) | 0600); r != 0) return r;
+    la_int64_t end = 0;
+    const void* buf;
+    size_t size;
+    la_int64_t offset;
+    int r;
+    while ((r = archive_read_data_block(in, &buf, &size, &offset)) == ARCHIVE_OK) {
+        if (!out.write(buf, size, offset)) return 1;
+        end = std::max<la_int64_t>(end, offset + static_cast<la_int64_t>(size));
     }
-    return true;
-}
-
-bool inside(const fs::path& root, const fs::path& p) {
-    std::error_code ec;
-    fs::path real = fs::weakly_canonical(p, ec);
-    if (ec) return false;
-    auto r = root.begin(), q = real.begin();
-    for (; r != root.end(); ++r, ++q)
-        if (q == real.end() || *r != *q) return false;
-    return true;
+    if (r != ARCHIVE_EOF) return 1;
+    // A sparse file may end in a hole.
+    if (archive_entry_size_is_set(e)) end = std::max<la_int64_t>(end, archive_entry_size(e));
+    struct timespec times[2];
+    entryTimes(e, times);
+    if (!out.finish(end, times)) return 1;
+    return out.commit(name);
 }
 
 }  // namespace
 
 std::string safeRelativePath(const std::string& entryName) {
-    if (entryName.empty() || entryName[0] == '/' || entryName[0] == '\\') return {};
+    if (entryName.empty() || isSeparator(entryName[0])) return {};
+#ifdef _WIN32
     if (entryName.size() >= 2 && entryName[1] == ':') return {};  // drive letter
-    std::string out;
-    for (const std::string& p : splitParts(entryName)) {
-        if (p.empty() || p == ".") continue;
-        if (p == "..") return {};
-        if (!out.empty()) out += '/';
-        out += p;
+#endif
+    std::string out, part;
+    for (size_t i = 0; i <= entryName.size(); ++i) {
+        if (i < entryName.size() && !isSeparator(entryName[i])) {
+            part += entryName[i];
+            continue;
+        }
+        if (part == "..") return {};
+        if (!part.empty() && part != ".") {
+            if (!out.empty()) out += '/';
+            out += part;
+        }
+        part.clear();
     }
     return out;
 }
 
-bool headersReadable(const std::string& path, ReaderSetup setup) {
-    Utf8Locale utf8;
-    std::unique_ptr<struct archive, ReadCloser> a(archive_read_new());
-    setup(a.get());
-    if (archive_read_open_filename(a.get(), path.c_str(), 1 << 16) != ARCHIVE_OK) return false;
-    for (;;) {
-        struct archive_entry* e = nullptr;
-        int r = archive_read_next_header(a.get(), &e);
-        if (r == ARCHIVE_EOF) return true;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return false;
-    }
-}
-
 int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup) {
     Utf8Locale utf8;
-    std::unique_ptr<struct archive, ReadCloser> a(archive_read_new());
-    setup(a.get());
-    if (archive_read_open_filename(a.get(), path.c_str(), 1 << 16) != ARCHIVE_OK) return 0;
+    Reader a = openReader(path, setup);
+    if (!a) return 0;
     struct archive_entry* e = nullptr;
     int r = archive_read_next_header(a.get(), &e);
     return r == ARCHIVE_OK || r == ARCHIVE_WARN ? 1 : 0;
 }
 
-namespace {
-
-// Whether an entry may be written, by its name, type and link target alone;
-// rel is its path below the folder ("" for the folder itself).
-enum class Verdict { Write, Skip, Refuse };
-
-Verdict judge(struct archive_entry* e, std::string& rel) {
-    std::string name = entryName(e);
-    rel = safeRelativePath(name);
-    mode_t type = archive_entry_filetype(e);
-    if (rel.empty()) {
-        // "./" names the folder itself; anything else empty is hostile.
-        bool self = type == AE_IFDIR && !name.empty() && name[0] != '/' && name[0] != '\\' &&
-                    name.find("..") == std::string::npos;
-        return self ? Verdict::Skip : Verdict::Refuse;
-    }
-    const char* hardlink = archive_entry_hardlink_utf8(e);
-    if (!hardlink) hardlink = archive_entry_hardlink(e);
-    if (hardlink) return safeRelativePath(hardlink).empty() ? Verdict::Refuse : Verdict::Write;
-    if (type == AE_IFLNK) {
-        const char* t = archive_entry_symlink_utf8(e);
-        if (!t) t = archive_entry_symlink(e);
-        return t && linkTargetInside(rel, t) ? Verdict::Write : Verdict::Refuse;
-    }
-    // Devices, fifos and sockets have no place in an extracted folder.
-    return type == AE_IFREG || type == AE_IFDIR ? Verdict::Write : Verdict::Refuse;
-}
-
-// Reads every header once before anything is written, so that a hostile
-// archive leaves nothing behind.
-int32_t screen(const std::string& archivePath, ReaderSetup setup) {
-    std::unique_ptr<struct archive, ReadCloser> in(archive_read_new());
-    setup(in.get());
-    if (archive_read_open_filename(in.get(), archivePath.c_str(), 1 << 16) != ARCHIVE_OK) return 1;
-    for (;;) {
-        struct archive_entry* e = nullptr;
-        int r = archive_read_next_header(in.get(), &e);
-        if (r == ARCHIVE_EOF) return 0;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
-        std::string rel;
-        if (judge(e, rel) == Verdict::Refuse) return kUnsafeEntryResult;
-    }
-}
-
-}  // namespace
-
 int32_t extractWithLibarchive(const std::string& archivePath, const std::string& destFolder, ReaderSetup setup,
                               const std::function<void(const std::string&, int)>& onEntry) {
     Utf8Locale utf8;
-    if (int32_t verdict = screen(archivePath, setup); verdict != 0) return verdict;
-    std::error_code ec;
-    fs::create_directories(fs::path(destFolder), ec);
-    fs::path root = fs::canonical(fs::path(destFolder), ec);
-    if (ec || !fs::is_directory(root)) return 1;
+    std::vector<size_t> prints;
+    if (int32_t verdict = screen(archivePath, setup, prints); verdict != 0) return verdict;
+    ExtractFolder dest;
+    if (int32_t r = dest.open(destFolder); r != 0) return r;
+    Reader in = openReader(archivePath, setup);
+    if (!in) return 1;
+    struct stat archiveStat {};
+    const la_int64_t total = ::stat(archivePath.c_str(), &archiveStat) == 0 ? archiveStat.st_size : 0;
 
-    std::unique_ptr<struct archive, ReadCloser> in(archive_read_new());
-    setup(in.get());
-    if (archive_read_open_filename(in.get(), archivePath.c_str(), 1 << 16) != ARCHIVE_OK) return 1;
-    std::unique_ptr<struct archive, WriteCloser> out(archive_write_disk_new());
-    // The root is canonical, so the secure checks see only the entries' own parts.
-    archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                  ARCHIVE_EXTRACT_SECURE_NODOTDOT);
-
-    static int counter = 0;
-    std::vector<fs::path> links;
-    for (;;) {
+    EntryRules rules;
+    struct FolderTimes {
+        std::string rel;
+        struct timespec times[2];
+    };
+    std::vector<FolderTimes> folderTimes;
+    for (size_t index = 0;; ++index) {
         struct archive_entry* e = nullptr;
         int r = archive_read_next_header(in.get(), &e);
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
+        if (!decodeEntryNames(in.get(), e)) return 1;
+        if (index >= prints.size() || prints[index] != fingerprint(e)) return 1;
 
         std::string rel;
-        Verdict verdict = judge(e, rel);
+        Verdict verdict = rules.next(e, rel);
         if (verdict == Verdict::Skip) continue;
         if (verdict == Verdict::Refuse) return kUnsafeEntryResult;
-        fs::path final = root / rel;
+        dest.trim();
         if (onEntry) {
-            auto total = static_cast<la_int64_t>(fs::file_size(fs::path(archivePath), ec));
             la_int64_t done = archive_filter_bytes(in.get(), -1);
             onEntry(rel, total > 0 ? static_cast<int>(std::min<la_int64_t>(100, done * 100 / total)) : 0);
         }
-        mode_t type = archive_entry_filetype(e);
-        const char* hardlink = archive_entry_hardlink_utf8(e);
-        if (!hardlink) hardlink = archive_entry_hardlink(e);
-        if (hardlink) {
-            // Its text is inside; through links already made it may not be.
-            fs::path target = root / safeRelativePath(hardlink);
-            if (!inside(root, target)) return kUnsafeEntryResult;
-            archive_entry_set_hardlink(e, target.c_str());
-        }
-        if (!inside(root, final.parent_path())) return kUnsafeEntryResult;
 
-        bool viaTemp = type == AE_IFREG && !hardlink;
-        fs::path temp = final.parent_path() /
-                        (".howa-part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        archive_entry_set_pathname(e, (viaTemp ? temp : final).c_str());
-        // The user can always open and replace what was extracted.
-        archive_entry_set_perm(e, archive_entry_perm(e) | (type == AE_IFDIR ? 0700 : 0600));
-
-        auto fail = [&](int32_t result) {
-            if (viaTemp) ::unlink(temp.c_str());
-            return result;
-        };
-        r = archive_write_header(out.get(), e);
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-            // A path through a link is what the secure flags refuse here.
-            bool throughLink = std::string(archive_error_string(out.get()) ? archive_error_string(out.get()) : "")
-                                   .find("symlink") != std::string::npos;
-            return fail(throughLink ? kUnsafeEntryResult : 1);
+        const mode_t type = archive_entry_filetype(e);
+        const std::string hardlink = hardlinkOf(e);
+        int dirFd = -1;
+        std::string name;
+        if (type == AE_IFDIR && hardlink.empty()) {
+            if (int32_t f = dest.folder(rel, dirFd, (archive_entry_perm(e) & 0777) | 0700); f != 0) return f;
+            // Set at the end: writing into a folder changes its time.
+            folderTimes.push_back({rel, {}});
+            entryTimes(e, folderTimes.back().times);
+            continue;
         }
-        if (archive_entry_size(e) > 0 || !archive_entry_size_is_set(e)) {
-            const void* buf;
-            size_t size;
-            la_int64_t offset;
-            while ((r = archive_read_data_block(in.get(), &buf, &size, &offset)) == ARCHIVE_OK) {
-                if (archive_write_data_block(out.get(), buf, size, offset) != ARCHIVE_OK) return fail(1);
-            }
-            if (r != ARCHIVE_EOF) return fail(1);
+        if (int32_t f = dest.parentOf(rel, dirFd, name); f != 0) return f;
+        int32_t result = 0;
+        if (!hardlink.empty()) {
+            int fromDir = -1;
+            std::string fromName;
+            result = dest.parentOf(safeRelativePath(hardlink), fromDir, fromName);
+            if (result == 0) result = ExtractFolder::placeHardLink(fromDir, fromName, dirFd, name);
+        } else if (type == AE_IFLNK) {
+            result = ExtractFolder::placeSymlink(dirFd, name, symlinkOf(e));
+            struct timespec times[2];
+            entryTimes(e, times);
+            if (result == 0) ::utimensat(dirFd, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        } else {
+            result = writeData(in.get(), e, dirFd, name);
         }
-        if (archive_write_finish_entry(out.get()) != ARCHIVE_OK) return fail(1);
-        if (type == AE_IFLNK) links.push_back(final);
-        if (viaTemp) {
-            if (!inside(root, final.parent_path())) return fail(kUnsafeEntryResult);
-            if (::rename(temp.c_str(), final.c_str()) != 0) return fail(1);
-        }
+        if (result != 0) return result;
     }
-    if (archive_write_close(out.get()) != ARCHIVE_OK) return 1;
-    // Each link target was inside by its own text; through other links of the
-    // archive it may still lead out. Such a link does not stay.
-    int32_t result = 0;
-    for (const fs::path& link : links) {
-        fs::path target = fs::read_symlink(link, ec);
-        if (ec || !inside(root, link.parent_path() / target)) {
-            ::unlink(link.c_str());
-            result = kUnsafeEntryResult;
-        }
+    for (const FolderTimes& f : folderTimes) {
+        dest.trim();
+        int fd = -1;
+        if (dest.folder(f.rel, fd) == 0) ::futimens(fd, f.times);
     }
-    return result;
+    return 0;
 }
 
 }  // namespace howa::builtin

@@ -1,5 +1,5 @@
 // Extraction of a whole archive through libarchive into one folder, entry by
-// entry, with nothing landing outside that folder.
+// entry, with nothing landing outside that folder nor written through a link.
 #pragma once
 
 #include <cstdint>
@@ -13,25 +13,24 @@ namespace howa::builtin {
 // Turns on the formats and filters an archiver reads.
 using ReaderSetup = void (*)(struct archive*);
 
-// True when libarchive, set up so, reads every entry header of the file
-// (names included: a name not in the expected character set fails).
-bool headersReadable(const std::string& path, ReaderSetup setup);
-
 // 1 when libarchive, set up so, can read the first entry of the file.
 int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup);
 
 // Extracts every entry into destFolder (created when missing). Returns 0, or
-// kUnsafeEntryResult when an entry is refused (a name with "..", an absolute
-// name, a link pointing outside, a device file, a path through a link), or 1
-// for any other failure. Every regular file is written under a temporary name
-// beside its place and renamed when complete, so a failure leaves no partial
-// file under an entry's name.
+// kUnsafeEntryResult when an entry is refused (see EntryRules) or a folder on
+// an entry's way is a link (the destination included, unless it is the
+// user's own), or 1 for any other failure (a name that is neither UTF-8 nor
+// code page 932 among them). Every header is read before anything is
+// written. No link is followed on the way to an entry; a regular file gets
+// its name only once complete (see NewFile), so a failure leaves no partial
+// file, nor does the end of the process where files can be nameless.
 // onEntry, when given, hears of every entry with the share of the archive read.
 int32_t extractWithLibarchive(const std::string& archivePath, const std::string& destFolder, ReaderSetup setup,
                               const std::function<void(const std::string&, int)>& onEntry = {});
 
-// The entry name as a safe relative path below the folder ("a/b/c"), or ""
-// when it must be refused. Both separators count; "." parts are dropped.
+// The entry name as a relative path below the folder ("a/b/c"), or "" when it
+// leaves the folder (a ".." part, an absolute name, a drive on Windows).
+// Both separators count; "." parts are dropped; every other name is kept.
 std::string safeRelativePath(const std::string& entryName);
 
 }  // namespace howa::builtin

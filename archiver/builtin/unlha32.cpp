@@ -9,15 +9,12 @@
 namespace howa::builtin {
 namespace {
 
-// Names are code page 932 as Windows writes them; a name without that form
-// was stored by us in UTF-8.
+// libarchive refuses LHA names it cannot convert, and has no setting that
+// leaves them as they are; Latin-1 takes every byte, so the names come
+// through whole and memberNameText reads them (safe_extract.cpp).
 void lhaReader(struct archive* a) {
     archive_read_support_format_lha(a);
-    archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
-}
-void lhaUtf8Reader(struct archive* a) {
-    archive_read_support_format_lha(a);
-    archive_read_set_format_option(a, "lha", "hdrcharset", "UTF-8");
+    archive_read_set_format_option(a, "lha", "hdrcharset", "ISO-8859-1");
 }
 
 class Unlha32 : public BuiltinArchiver {
@@ -26,7 +23,6 @@ public:
 
 protected:
     ReaderSetup readerSetup() const override { return lhaReader; }
-    ReaderSetup fallbackSetup() const override { return lhaUtf8Reader; }
     bool extractsWith(const CommandArgs& a) const override { return a.command == "x" || a.command == "e"; }
     // "u" and "a" both make a new archive: the caller never adds to an old one.
     bool packsWith(const CommandArgs& a) const override { return a.command == "u" || a.command == "a"; }

@@ -2,6 +2,7 @@
 
 
 #include "app/core/add_files.h"
+#include "engine/same_path.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
 #include "support/vector_list.h"
@@ -25,21 +26,21 @@ TEST(AddFiles, RefusesFoldersAndEmptyFilesAfterAddingTheRest) {
     for (const auto& m : ui.messages) EXPECT_EQ(m.icon, MsgIcon::Exclamation);
 }
 
-TEST(AddFiles, DuplicatesInOtherLetterCaseAreWarnedOneByOne) {
+TEST(AddFiles, DuplicatesAreWarnedOneByOne) {
     test::TempDir dir;
     std::string a = dir.write("Report.doc", "x");
     std::string b = dir.write("other.doc", "y");
+    std::string upper = dir.write("REPORT.DOC", "z");
     test::VectorList list;
     test::ScriptedSurface ui;
     AddFilesToList({a, b}, list, ui);
-    std::string upper = dir.file("REPORT.DOC");
-    dir.write("REPORT.DOC", "z");  // exists, so it passes the earlier checks
     AddFilesToList({upper, b, a}, list, ui);
-    EXPECT_EQ(list.paths, (std::vector<std::string>{a, b}));
-    EXPECT_EQ(list.duplicates, (std::vector<int>{0, 1, 0}));
-    EXPECT_EQ(ui.texts(), std::vector<std::string>(3, "このファイルは既に登録されています。"));
-    EXPECT_TRUE(samePathText("/x/Ａｂ.txt", "/X/ａＢ.TXT"));
-    EXPECT_FALSE(samePathText("/x/ab.txt", "/x/ab.txt "));
+    // REPORT.DOC names a file of its own where the file system tells case
+    // apart, and the same file where it does not.
+    const bool caseIsName = !samePath("A", "a");
+    EXPECT_EQ(list.paths, caseIsName ? (std::vector<std::string>{a, b, upper}) : (std::vector<std::string>{a, b}));
+    EXPECT_EQ(list.duplicates, caseIsName ? (std::vector<int>{1, 0}) : (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(ui.texts(), std::vector<std::string>(caseIsName ? 2 : 3, "このファイルは既に登録されています。"));
 }
 
 TEST(AddFiles, AnErrorEndsTheProcedureWithItsMessage) {

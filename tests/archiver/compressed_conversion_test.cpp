@@ -56,8 +56,9 @@ void convert(Fixture& f, ArchiverPort& archivers, int32_t cmp, ScriptedSurface& 
     ConvertFile(ctx, f.input, kSameFolder, false, false);
 }
 
-void restore(Fixture& f, ArchiverPort& archivers, const std::string& dest) {
-    ScriptedSurface ui;
+void restore(Fixture& f, ArchiverPort& archivers, const std::string& dest, ScriptedSurface* shown = nullptr) {
+    ScriptedSurface own;
+    ScriptedSurface& ui = shown ? *shown : own;
     Options options(kCmpAuto);
     EngineContext ctx{ui, archivers, options, f.temp.folder()};
     RestoreFile(ctx, f.converted(), dest, false, false, ckCompressed);
@@ -168,7 +169,7 @@ TEST(CompressedConversion, FailedPackingRaisesCompressErrorAndKeepsTheInput) {
     EXPECT_FALSE(fs::exists(f.converted()));
 }
 
-TEST(CompressedConversion, RestoringWithTheArchiverGoneKeepsTheDecodedArchive) {
+TEST(CompressedConversion, RestoringWithTheArchiverGoneKeepsTheDecodedArchiveBesideTheConvertedFile) {
     Fixture f;
     ArchiverBridge full(dllStates());
     ScriptedSurface ui;
@@ -176,14 +177,27 @@ TEST(CompressedConversion, RestoringWithTheArchiverGoneKeepsTheDecodedArchive) {
     DllStateTexts states = dllStates();
     states.gstrVerUnlha = absentText("UNLHA32.DLL");
     ArchiverBridge without(states);
+    ScriptedSurface told;
     try {
-        restore(f, without, kSameFolder);
+        restore(f, without, kSameFolder, &told);
         FAIL() << "no error";
     } catch (const HowaError& e) {
         EXPECT_EQ(e.number(), errNoUnlha32);
     }
-    EXPECT_EQ(f.temp.names(), std::vector<std::string>{"my report.lzh"});
+    EXPECT_TRUE(f.temp.names().empty());
     EXPECT_TRUE(fs::exists(f.converted()));
+    // Kept under its own name, never over a file, and the user is told where.
+    const std::string kept = f.work.file("docs/my report.lzh");
+    ASSERT_TRUE(fs::exists(kept));
+    ASSERT_FALSE(told.messages.empty());
+    EXPECT_NE(told.messages.back().text.find(kept), std::string::npos);
+    f.work.write("docs/my report (2).lzh", "the user's own");
+    try {
+        restore(f, without, kSameFolder);
+    } catch (const HowaError&) {
+    }
+    EXPECT_EQ(readFile(f.work.file("docs/my report (2).lzh")), "the user's own");
+    EXPECT_TRUE(fs::exists(f.work.file("docs/my report (3).lzh")));
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 // tools, hostile archives, and failures that leave no partial file.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "archiver/builtin/gzip_file.h"
 #include "archiver/builtin/lzh_writer.h"
@@ -12,6 +17,7 @@
 #include "engine/errors.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
+#include "tar_builder.h"
 
 namespace howa::test {
 namespace {
@@ -71,7 +77,7 @@ TEST(Extract, FixturesOfEveryKindMadeByIndependentTools) {
 TEST(Extract, HostileArchivesWriteNothingAnywhere) {
     const char* rows[] = {"evil_dotdot.tar",      "evil_absolute.tar", "evil_symlink_dir.tar", "evil_symlink_out.tar",
                           "evil_hardlink.tar",    "evil_device.tar",   "evil_fifo.tar",        "evil_dotdot.zip",
-                          "evil_backslash.zip",   "evil_dotdot.rar"};
+                          "evil_backslash.zip",   "evil_dotdot.rar",   "evil_link_chain.tar"};
     for (const char* fixture : rows) {
         SCOPED_TRACE(fixture);
         TempDir dir;
@@ -83,10 +89,104 @@ TEST(Extract, HostileArchivesWriteNothingAnywhere) {
     }
 }
 
-TEST(Extract, LinksThatLeadOutOnlyTogetherAreRemoved) {
-    TempDir dir;
-    EXPECT_EQ(melt(kFixtures + "/evil_link_chain.tar", dir.file("out")), errUnsafeEntry);
-    EXPECT_EQ(tree(dir.file("out")), std::vector<std::string>{"sub/y"});  // y itself points inside
+// Archives made here, extracted into d/out with things planted beforehand:
+// what lies below d afterwards, and what some files there hold.
+TEST(Extract, NamesAndLinksAtTheDestination) {
+    struct Row {
+        const char* what;
+        std::vector<TarEntry> entries;
+        std::function<void(const TempDir&)> plant;
+        int32_t error;
+        std::vector<std::string> tree;
+        std::vector<std::pair<std::string, std::string>> contents;
+    };
+    const auto nothing = [](const TempDir&) {};
+    const Row rows[] = {
+        {"':' is a letter of names here",
+         {{'0', "a:b.txt", "colon"}, {'0', "C:\\dir\\c.txt", "drive"}, {'0', "D:", "bare"}},
+         nothing, 0, {"d/out/C:/dir/c.txt", "d/out/D:", "d/out/a:b.txt"},
+         {{"d/out/a:b.txt", "colon"}, {"d/out/C:/dir/c.txt", "drive"}}},
+        {"a link, then a file of its name: nothing the archive did not make goes",
+         {{'0', "t.txt", "archive's"}, {'2', "l", "t.txt"}, {'0', "l", "through the link"}},
+         [](const TempDir& d) {
+             fs::create_directories(d.file("d/out"));
+             d.write("d/out/l", "mine");
+             d.write("d/out/t.txt", "mine too");
+         },
+         errUnsafeEntry, {"d/out/l", "d/out/t.txt"}, {{"d/out/l", "mine"}, {"d/out/t.txt", "mine too"}}},
+        {"a folder of the destination that is a link is not entered",
+         {{'0', "sub/x.txt", "x"}},
+         [](const TempDir& d) {
+             fs::create_directories(d.file("d/out"));
+             fs::create_directories(d.file("d/elsewhere"));
+             fs::create_directory_symlink("../elsewhere", d.file("d/out/sub"));
+         },
+         errUnsafeEntry, {"d/out/sub"}, {}},
+        {"a hard link to a file the archive did not write",
+         {{'1', "grab", "mine.txt"}},
+         [](const TempDir& d) {
+             fs::create_directories(d.file("d/out"));
+             d.write("d/out/mine.txt", "mine");
+         },
+         errUnsafeEntry, {"d/out/mine.txt"}, {}},
+        {"links that loop",
+         {{'2', "a", "b"}, {'2', "b", "a"}},
+         nothing, errUnsafeEntry, {}, {}},
+        {"the user's own link as the destination is the user's path",
+         {{'0', "f.txt", "f"}, {'2', "g", "f.txt"}, {'1', "h", "f.txt"}, {'5', "e/", ""}},
+         [](const TempDir& d) {
+             fs::create_directories(d.file("d/real"));
+             fs::create_directory_symlink("real", d.file("d/out"));
+         },
+         0, {"d/out", "d/real/f.txt", "d/real/g", "d/real/h"}, {{"d/real/g", "f"}, {"d/real/h", "f"}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TempDir src, dir;
+        std::string archive = src.write("a.tar", tarOf(r.entries));
+        r.plant(dir);
+        EXPECT_EQ(melt(archive, dir.file("d/out")), r.error);
+        EXPECT_EQ(tree(dir.path()), r.tree);
+        for (const auto& [file, bytes] : r.contents) EXPECT_EQ(readFile(dir.file(file)), bytes) << file;
+    }
+}
+
+// Another user may own the folder the archive is extracted beside, and plant
+// a link where the folder named after the archive will be.
+TEST(Extract, ADestinationLinkPlantedByAnotherUserIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    for (const char* fixture : {"sample.tar", "sample.zip", "sample.lzh", "packed.gz"}) {
+        SCOPED_TRACE(fixture);
+        TempDir dir;
+        fs::create_directory(dir.file("victim"));
+        fs::create_directory_symlink(dir.file("victim"), dir.file("out"));
+        ASSERT_EQ(::lchown(dir.file("out").c_str(), 65534, 65534), 0);
+        EXPECT_EQ(melt(kFixtures + "/" + fixture, dir.file("out")), errUnsafeEntry);
+        EXPECT_EQ(tree(dir.file("victim")), std::vector<std::string>{});
+        EXPECT_TRUE(fs::is_symlink(dir.file("out")));
+    }
+}
+
+// A process ended in the middle of a file (here by the file size limit's
+// signal) leaves nothing under any name, partial or final.
+TEST(Extract, AnExtractionEndedBySignalLeavesNoPartialFile) {
+    TempDir src, dir;
+    std::string big(1 << 20, 'b');
+    std::string archive = src.write("big.tar", tarOf({{'0', "small.txt", "s"}, {'0', "big.bin", big}}));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit size = {64 << 10, 64 << 10}, core = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &core);
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        melt(archive, dir.file("out"));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(tree(dir.file("out")), std::vector<std::string>{"small.txt"});
 }
 
 TEST(Extract, HardLinkThroughLinksToAFileOutsideIsRefused) {
@@ -115,7 +215,7 @@ TEST(Extract, GzipStoredNameIsReducedToItsLastPart) {
 TEST(Extract, StoredNamesAsPlainFileNames) {
     const std::pair<std::string, std::string> rows[] = {
         {"report.doc", "report.doc"}, {"../../x.txt", "x.txt"},    {"C:\\dir\\r.doc", "r.doc"},
-        {"C:r.doc", "r.doc"},         {"..", ""},                  {"dir/", ""},
+        {"C:r.doc", "C:r.doc"},       {"..", ""},                  {"dir/", ""},
         {"a\x01" "b", ""},            {"\x93\xfa\x96\x7b.txt", "日本.txt"}, {"", ""},
     };
     for (const auto& [stored, plain] : rows) EXPECT_EQ(builtin::plainStoredName(stored), plain) << stored;
@@ -124,8 +224,8 @@ TEST(Extract, StoredNamesAsPlainFileNames) {
 TEST(Extract, EntryNamesAsSafeRelativePaths) {
     const std::pair<std::string, std::string> rows[] = {
         {"a/b", "a/b"},     {"./a//b/", "a/b"}, {"a\\b", "a/b"},      {"../a", ""},  {"a/../../b", ""},
-        {"a/..", ""},       {"/etc/x", ""},     {"\\\\srv\\x", ""},   {"C:\\x", ""}, {"..\\..\\x", ""},
-        {"a..b/c..", "a..b/c.."},
+        {"a/..", ""},       {"/etc/x", ""},     {"\\\\srv\\x", ""},   {"C:\\x", "C:/x"}, {"..\\..\\x", ""},
+        {"a..b/c..", "a..b/c.."}, {"a:b", "a:b"},      {"C:", "C:"},
     };
     for (const auto& [name, rel] : rows) EXPECT_EQ(builtin::safeRelativePath(name), rel) << name;
 }
@@ -150,13 +250,33 @@ TEST(Extract, ACutArchiveLeavesNoPartialFileUnderItsName) {
     EXPECT_EQ(tree(dir.file("out2")), std::vector<std::string>{});
 }
 
+// What stands at an entry's name goes, a link included, and nothing is
+// written through that link.
 TEST(Extract, ExistingFilesAreReplacedWhole) {
-    TempDir dir;
-    fs::create_directory(dir.file("out"));
-    dir.write("out/hello.txt", std::string(100000, 'x'));
-    ASSERT_EQ(melt(kFixtures + "/sample.zip", dir.file("out")), 0);
-    EXPECT_EQ(readFile(dir.file("out/hello.txt")), kHello);
-    EXPECT_EQ(tree(dir.file("out")), (std::vector<std::string>{"hello.txt", "sub/data.bin"}));
+    struct Row {
+        const char* fixture;
+        std::vector<std::string> tree;
+    };
+    const Row rows[] = {{"sample.zip", {"hello.txt", "sub/data.bin"}},
+                        {"sample.tar", {"hello.txt", "sub/data.bin"}},
+                        {"packed.gz", {"hello.txt"}}};
+    for (const Row& r : rows) {
+        for (bool asLink : {false, true}) {
+            SCOPED_TRACE(std::string(r.fixture) + (asLink ? " over a link" : " over a file"));
+            TempDir dir;
+            fs::create_directory(dir.file("out"));
+            std::string outside = dir.write("outside.txt", std::string(100000, 'x'));
+            if (asLink)
+                fs::create_symlink(outside, dir.file("out/hello.txt"));
+            else
+                dir.write("out/hello.txt", std::string(100000, 'x'));
+            ASSERT_EQ(melt(kFixtures + "/" + r.fixture, dir.file("out")), 0);
+            EXPECT_FALSE(fs::is_symlink(dir.file("out/hello.txt")));
+            EXPECT_EQ(readFile(dir.file("out/hello.txt")), kHello);
+            EXPECT_EQ(readFile(outside), std::string(100000, 'x'));
+            EXPECT_EQ(tree(dir.file("out")), r.tree);
+        }
+    }
 }
 
 TEST(Extract, GcaHasNoArchiver) {

@@ -117,6 +117,50 @@ TEST(Cli, InfoLinesAndExitCodes) {
     }
 }
 
+// A converted file re-saved by an editor: another encoding, a final line break.
+std::string resaved(const std::string& cp932, const std::string& form) {
+    if (form == "cp932") return cp932;
+    std::string out = form == "utf16le" ? "\xFF\xFE" : form == "utf16be" ? "\xFE\xFF" : form == "utf8-bom" ? "\xEF\xBB\xBF" : "";
+    for (size_t i = 0; i < cp932.size(); ++i) {
+        const bool idsp = cp932[i] == '\x81' && i + 1 < cp932.size() && cp932[i + 1] == '\x40';
+        const uint16_t u = idsp ? 0x3000 : static_cast<uint8_t>(cp932[i]);
+        if (form == "utf16le") out += std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        else if (form == "utf16be") out += std::string{static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+        else out += idsp ? std::string("\xE3\x80\x80") : std::string(1, cp932[i]);
+        if (idsp) ++i;
+    }
+    return out;
+}
+
+TEST(Cli, ConvertedFilesSavedAgainByAnEditorAreReadAndRestored) {
+    const std::string data = randomBytes(200000, 9);
+    const struct {
+        const char* form;
+        const char* lineBreak;
+    } rows[] = {{"utf8", ""}, {"utf8-bom", "\r\n"}, {"utf16le", "\n"}, {"utf16be", ""}, {"cp932", "\r\n"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.form);
+        test::TempDir dir, edited, out;
+        std::string source = dir.write("p.doc", data);
+        ASSERT_EQ(runCli(dir, {"convert", "--quiet", source}).status, 0);  // compressed, CAB
+        std::string file = edited.write("p_E.txt", resaved(test::readFile(dir.file("p_E.txt")), r.form) +
+                                                       (std::string(r.form).rfind("utf16", 0) == 0
+                                                            ? resaved(r.lineBreak, r.form).substr(2)
+                                                            : std::string(r.lineBreak)));
+        Result info = runCli(dir, {"info", file});
+        EXPECT_EQ(info.status, 0);
+        EXPECT_EQ(info.out.substr(file.size()).substr(0, 14), "\tckCompressed\t");
+        EXPECT_NE(info.out.find("\tcab\tCAB\n"), std::string::npos) << info.out;
+        Result restored = runCli(dir, {"restore", "--quiet", "--dest", out.path(), file});
+        ASSERT_EQ(restored.status, 0) << restored.err;
+        EXPECT_TRUE(test::readFile(out.file("p.doc")) == data);
+        // Already converted, whatever its encoding.
+        Result again = runCli(dir, {"convert", "--quiet", file});
+        EXPECT_EQ(again.status, 1);
+        EXPECT_NE(again.err.find("このファイルは既にホワリンによって変換されています。"), std::string::npos) << again.err;
+    }
+}
+
 // The probe's texts as the version window orders them (UNRAR32 before
 // UnGCA32), from the built-in archivers; nothing on stderr, since none of
 // them is a library that failed to load.

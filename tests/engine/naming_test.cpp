@@ -37,6 +37,26 @@ TEST(OutputNaming, WindowsTable) {
     }
 }
 
+TEST(OutputNaming, PosixHiddenNamesKeepTheirLeadingDot) {
+    const struct {
+        const char* input;
+        bool conversion;
+        const char* extension;
+        const char* output;
+    } rows[] = {
+        {"/proj/.env", true, "", "/proj/.env_E.txt"},
+        {"/proj/.env_E.txt", false, "", "/proj/.env"},
+        {"/proj/.env.local", true, "", "/proj/.env_E.txt"},
+        {"/proj/.env_E.txt", false, "local", "/proj/.env.local"},
+    };
+    for (const auto& r : rows) {
+        OutputName name = outputNameFor(r.input, "same", r.conversion, r.extension, PathStyle::Posix);
+        EXPECT_EQ(name.path(), r.output) << r.input;
+    }
+    // The Windows shell takes the whole of such a name as its extension.
+    EXPECT_EQ(outputNameFor("C:\\proj\\.env", "same", true, "", PathStyle::Windows).path(), "C:\\proj\\_E.txt");
+}
+
 TEST(OutputNaming, RestorationReadsTheStoredExtension) {
     test::TempDir dir;
     std::string converted = dir.write("notes_E.txt", test::kAbcTxt);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/paths.h"
+#include "engine/same_path.h"
 
 namespace howa {
 namespace {
@@ -44,6 +45,11 @@ TEST(PathRoutines, PosixPaths) {
         {"/home/u.d/README", "/home/u.d", "README", "/home/u.d/README", ""},
         // A backslash is an ordinary character in a POSIX name.
         {"/home/u/a\\b.txt", "/home/u", "a\\b.txt", "/home/u/a\\b", "txt"},
+        // Leading dots make a name hidden; they start no extension.
+        {"/proj/.env", "/proj", ".env", "/proj/.env", ""},
+        {"/proj/..env", "/proj", "..env", "/proj/..env", ""},
+        {"/proj/.env.bak", "/proj", ".env.bak", "/proj/.env", "bak"},
+        {"/proj.d/.env", "/proj.d", ".env", "/proj.d/.env", ""},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(fstrRemoveFileSpec(r.path, PathStyle::Posix), r.folder) << r.path;
@@ -67,6 +73,29 @@ TEST(PathRoutines, AddBackslashCutsOnlyTrailingSpaces) {
         {"/", PathStyle::Posix, "/"},
     };
     for (const auto& r : rows) EXPECT_EQ(fstrAddBackslash(r.in, r.style), r.out) << r.in;
+}
+
+
+TEST(SamePath, FollowsTheFileSystemsNameComparison) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool windows, posix;
+    } rows[] = {
+        {"/data/a.bin", "/data/a.bin", true, true},
+        {"/data/a.bin", "/data/A.BIN", true, false},
+        {"C:\\Docs\\Report.doc", "c:\\docs\\REPORT.DOC", true, false},
+        {"C:\\Docs\\r.doc", "C:/Docs/r.doc", true, false},
+        {"/x/Ａｂ.txt", "/X/ａＢ.TXT", true, false},      // full-width letters
+        {"/x/Äb.txt", "/x/äb.txt", true, false},
+        {"/x/ab.txt", "/x/ab.txt ", false, false},        // a trailing space is part of the name
+        {"/x/表.txt", "/x/表.txt", true, true},
+        {"/x/あ.txt", "/x/ア.txt", false, false},         // kana are no letter case
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(samePath(r.a, r.b, PathStyle::Windows), r.windows) << r.a << " / " << r.b;
+        EXPECT_EQ(samePath(r.a, r.b, PathStyle::Posix), r.posix) << r.a << " / " << r.b;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Extraction of any bytes as an archive of every supported kind into a
-// scratch folder: no crash, and nothing appears outside the destination nor
-// points out of it.
+// scratch folder: no crash, nothing appears outside the destination nor
+// points out of it, and no partial file stays.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +33,8 @@ void checkInside(const fs::path& dest) {
     for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         const fs::directory_entry& e = *it;
+        // A failed extraction leaves no partial file behind.
+        if (e.path().filename().string().rfind(".howa-part-", 0) == 0) std::abort();
         if (e.is_symlink(ec)) {
             fs::path target = fs::read_symlink(e.path(), ec);
             fs::path lexical = (e.path().parent_path() / target).lexically_normal();

@@ -40,12 +40,16 @@ private slots:
             << QStringList{"ディレクトリの変換はできません。\r\n\r\nディレクトリ名・・・\r\nsub\r\n",
                            "0バイトファイルの変換はできません。\r\n\r\nファイル名・・・\r\nempty.dat\r\n"}
             << -1 << QStringList{};
-        QTest::newRow("duplicate in other letter case")
-            << QStringList{"a.txt", "b.txt"} << 1 << QStringList{"A.TXT"} << QStringList{"a.txt", "b.txt"}
+        QTest::newRow("duplicate")
+            << QStringList{"a.txt", "b.txt"} << 1 << QStringList{"a.txt"} << QStringList{"a.txt", "b.txt"}
             << QStringList{kDup} << 0 << QStringList{"a.txt"};
-        QTest::newRow("three duplicates, three boxes")
-            << QStringList{"a.txt"} << 0 << QStringList{"a.txt", "A.txt", "a.TXT"} << QStringList{"a.txt"}
-            << QStringList{kDup, kDup, kDup} << 0 << QStringList{"a.txt"};
+        // Linux tells A.TXT and a.txt apart: two files, no warning.
+        QTest::newRow("other letter case is another file")
+            << QStringList{"a.txt", "b.txt"} << 1 << QStringList{"A.TXT"} << QStringList{"a.txt", "b.txt", "A.TXT"}
+            << QStringList{} << 1 << QStringList{"b.txt"};
+        QTest::newRow("two duplicates, two boxes")
+            << QStringList{"a.txt"} << 0 << QStringList{"a.txt", "A.txt", "a.txt"} << QStringList{"a.txt", "A.txt"}
+            << QStringList{kDup, kDup} << 0 << QStringList{"a.txt"};
         QTest::newRow("vanished path ends the drop, earlier entries stay")
             << QStringList{} << -1 << QStringList{"one.txt", "gone.txt?", "two.txt"} << QStringList{"one.txt"}
             << QStringList{"ファイル名を確認してください。"} << -1 << QStringList{};

@@ -31,6 +31,12 @@ struct Home {
     ~Home() { ::setenv("HOME", saved.c_str(), 1); }
 };
 
+// A program folder that keeps its settings beside the program, as the
+// build tree and a portable copy do.
+struct PortableFolder : TempDir {
+    PortableFolder() { write(kPortableMarker, ""); }
+};
+
 }  // namespace
 
 class SettingsLifeTest : public QObject {
@@ -41,13 +47,14 @@ private slots:
     void closedOptionsStayClosed();
     void fileAsWindowsWritesIt();
     void userFolderWhenProgramFolderIsNotWritable();
+    void installedProgramWritesNothingBesideItself();
     void nothingSavedWhenNoFolderCanBeWritten();
 };
 
 void SettingsLifeTest::firstRunThenFile() {
     ConfigHome config;
     Home home;
-    TempDir prog;
+    PortableFolder prog;
     {
         LinkedWindow lw;
         lw.start(prog.path());
@@ -70,7 +77,7 @@ void SettingsLifeTest::firstRunThenFile() {
 
 void SettingsLifeTest::roundTripOfAllKeys() {
     ConfigHome config;
-    TempDir prog;
+    PortableFolder prog;
     {
         LinkedWindow lw;
         lw.start(prog.path());
@@ -118,7 +125,7 @@ void SettingsLifeTest::roundTripOfAllKeys() {
 
 void SettingsLifeTest::closedOptionsStayClosed() {
     ConfigHome config;
-    TempDir prog;
+    PortableFolder prog;
     {
         LinkedWindow lw;
         lw.start(prog.path());
@@ -134,7 +141,7 @@ void SettingsLifeTest::closedOptionsStayClosed() {
 
 void SettingsLifeTest::fileAsWindowsWritesIt() {
     ConfigHome config;
-    TempDir prog;
+    PortableFolder prog;
     const std::string text =
         "; kept by hand\r\n[FMAINFORM]\r\nCHKPDISP=1\r\nTxtFileDisp=C:\\書類\r\ncmdOnTop=-2147483633\r\n"
         "chkOverWrite=\r\n[Other]\r\nfoo=bar\r\n[fOptionForm]\r\nfOptionFormShow=true\r\nOPTCMPDEC=True\r\n"
@@ -174,6 +181,20 @@ void SettingsLifeTest::userFolderWhenProgramFolderIsNotWritable() {
     LinkedWindow lw;
     lw.start(prog);
     QCOMPARE(lw.m<QCheckBox>("chkOverWrite")->checkState(), Qt::Checked);
+}
+
+void SettingsLifeTest::installedProgramWritesNothingBesideItself() {
+    ConfigHome config;
+    TempDir prefix;  // a writable prefix/bin without the portable marker, as after an install
+    const std::string bin = prefix.makeFolder("bin");
+    {
+        LinkedWindow lw;
+        lw.start(bin);
+        lw.m<QCheckBox>("chkPDisp")->click();
+    }
+    QCOMPARE(prefix.names(), std::vector<std::string>{"bin"});
+    QVERIFY(std::filesystem::is_empty(bin));
+    QVERIFY(linesOf(config.userFile()).contains("chkPDisp=1"));
 }
 
 void SettingsLifeTest::nothingSavedWhenNoFolderCanBeWritten() {

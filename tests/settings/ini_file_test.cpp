@@ -118,34 +118,5 @@ TEST(IniFile, LongValuesAreCutAndUnencodableOnesNotWritten) {
     EXPECT_EQ(ini.GetString("path", ""), "/old");
 }
 
-TEST(SettingsFile, WhereItLives) {
-    test::TempDir program, config;
-#ifdef _WIN32
-    // The user's folder is %APPDATA%\howa.
-    const char* userVariable = "APPDATA";
-    const std::string userFile = config.file("howa") + "\\Setting.ini";
-#else
-    const char* userVariable = "XDG_CONFIG_HOME";
-    const std::string userFile = config.path() + "/howa/Setting.ini";
-#endif
-    test::setEnvironment(userVariable, config.path());
-    EXPECT_EQ(settingsPathToRead(program.path()), "");  // first run
-    EXPECT_EQ(settingsPathToWrite(program.path()), program.file("Setting.ini"));
-
-    // A program folder that cannot be written (here: one that is gone) sends
-    // the file to the user's folder.
-    std::string gone = program.file("gone");
-    EXPECT_EQ(settingsPathToWrite(gone), userFile);
-    ASSERT_TRUE(writeSettingsFile(settingsPathToWrite(gone), StoredSettings{}));
-    EXPECT_EQ(settingsPathToRead(gone), userFile);
-
-    // Neither writable: nothing is saved, and nothing fails.
-    std::string blocker = config.write("file", "x");
-    test::setEnvironment(userVariable, blocker);
-    EXPECT_EQ(settingsPathToWrite(gone), "");
-    EXPECT_FALSE(writeSettingsFile(gone + "/Setting.ini", StoredSettings{}));
-    test::setEnvironment(userVariable, "");
-}
-
 }  // namespace
 }  // namespace howa

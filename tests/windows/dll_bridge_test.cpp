@@ -49,7 +49,7 @@ TEST(DllProbe, UnusableLibrariesAreAbsentWithTheirReason) {
         EXPECT_EQ(s.gstrVerCab, "CAB32.DLL ....なし");
         EXPECT_EQ(s.gstrVerUnlha, "UNLHA32.DLL ....なし");
         auto& cab = dynamic_cast<DllArchiver&>(*set.cab);
-        EXPECT_EQ(cab.load(), DllArchiver::Load::Unloadable);
+        EXPECT_EQ(cab.load(), DllArchiver::Load::Unusable);
         EXPECT_EQ(dynamic_cast<DllArchiver&>(*set.unlha).load(), DllArchiver::Load::Missing);
         const std::string other = sizeof(void*) == 4 ? "64ビット (x64)" : "32ビット (x86)";
         const std::vector<std::string> problems = archiverLoadProblems(set);
@@ -67,6 +67,18 @@ TEST(DllProbe, UnusableLibrariesAreAbsentWithTheirReason) {
         EXPECT_EQ(dynamic_cast<DllArchiver&>(*set.unzip).load(), DllArchiver::Load::Missing);
         EXPECT_EQ(archiverLoadProblems(set),
                   (std::vector<std::string>{fake.folder() + "\\TAR32.DLL: TarGetVersion がありません。"}));
+    }
+    {
+        test::FakeDlls fake("partial");
+        // A damaged file of that name, found first: the system's own reason.
+        const std::string damaged = fake.dir.makeFolder("damaged");
+        fake.dir.write("damaged\\UNZIP32.DLL", "MZ but nothing after it");
+        test::setEnvironment("PATH", damaged + ";" + environmentText("PATH"));
+        ArchiverSet set = dllArchivers();
+        EXPECT_EQ(GetDllVer(set).gstrVerUnzip, "UNZIP32.DLL ....なし");
+        const std::vector<std::string> problems = archiverLoadProblems(set);
+        ASSERT_EQ(problems.size(), 2u);  // TAR32 without entries, then UNZIP32
+        EXPECT_EQ(problems[1].rfind(damaged + "\\UNZIP32.DLL: 読み込めません (エラー ", 0), 0u) << problems[1];
     }
 }
 

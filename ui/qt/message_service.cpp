@@ -22,6 +22,13 @@ MsgAnswer MessageService::show(QWidget* parent, const std::string& text, MsgButt
     return answer;
 }
 
+MsgAnswer MessageService::showAboveAll(const std::string& text, MsgButtons buttons, MsgIcon icon) {
+    aboveAll_ = true;
+    MsgAnswer answer = show(nullptr, text, buttons, icon);
+    aboveAll_ = false;
+    return answer;
+}
+
 MsgAnswer MessageService::ask(QWidget* parent, const std::string& text, MsgButtons buttons, MsgIcon icon) {
     if (scripted_) {
         if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
@@ -42,6 +49,7 @@ MsgAnswer MessageService::ask(QWidget* parent, const std::string& text, MsgButto
     case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     }
+    if (aboveAll_) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     int pressed = box.exec();
     switch (pressed) {
     case QMessageBox::Yes: return MsgAnswer::Yes;

@@ -25,6 +25,9 @@ struct ShownBox {
 class MessageService {
 public:
     MsgAnswer show(QWidget* parent, const std::string& text, MsgButtons buttons, MsgIcon icon);
+    // A box with no window of its own under it, kept above every window
+    // (the running copy's main window may be always on top).
+    MsgAnswer showAboveAll(const std::string& text, MsgButtons buttons, MsgIcon icon);
 
     // Scripted mode: no box is shown; questions take the answers in order and
     // then the accepting one (Yes / OK). onShow runs after each recorded box.
@@ -40,6 +43,7 @@ private:
     MsgAnswer ask(QWidget* parent, const std::string& text, MsgButtons buttons, MsgIcon icon);
 
     bool scripted_ = false;
+    bool aboveAll_ = false;
     std::deque<MsgAnswer> answers_;
     std::vector<ShownBox> shown_;
 };

@@ -11,13 +11,15 @@ QString instanceLockPath() {
     return QDir(dir).filePath("howa.lock");
 }
 
-std::unique_ptr<QLockFile> claimSingleInstance(MessageService& messages, const QString& lockPath) {
+std::unique_ptr<QLockFile> claimSingleInstance(MessageService& messages, const QString& lockPath,
+                                               const std::function<bool()>& handOver) {
     auto lock = std::make_unique<QLockFile>(lockPath);
     // A copy that died leaves a stale lock; QLockFile takes it over when its
     // process is gone.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) return lock;
-    messages.show(nullptr, "「ホワリン」は既に実行中です。", MsgButtons::Ok, MsgIcon::Information);
+    if (handOver && handOver()) return nullptr;
+    messages.showAboveAll("「ホワリン」は既に実行中です。", MsgButtons::Ok, MsgIcon::Information);
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "frm_options.h"
 #include "resource.h"
 #include "settings/settings_file.h"
+#include "settings/settings_location.h"
 #include "top_most.h"
 #include "wide_text.h"
 #include "app/core/show_err_msg.h"

@@ -5,7 +5,7 @@
 
 #include "dialogs.h"
 #include "resource.h"
-#include "settings/dock_rule.h"
+#include "app/core/dock_rule.h"
 #include "settings/settings_file.h"
 #include "top_most.h"
 #include "wide_text.h"

@@ -9,7 +9,7 @@
 #include "archiver/about_rows.h"
 #include "archiver/probe.h"
 #include "engine/head.h"
-#include "settings/dock_rule.h"
+#include "app/core/dock_rule.h"
 #include "settings/settings_file.h"
 #include "support/temp_dir.h"
 #include "ui/win32/frm_about.h"

@@ -1,0 +1,50 @@
+// Which entries of an archive may be written, judged from their headers in
+// archive order, before anything is written.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+struct archive;
+struct archive_entry;
+
+namespace howa::builtin {
+
+enum class Verdict { Write, Skip, Refuse };
+
+class EntryRules {
+public:
+    // The verdict on the next entry; rel receives its path below the folder
+    // ("" for the folder itself). Refused: a name that leaves the folder, a
+    // device, fifo or socket, a path through a link of the archive, a link's
+    // name taken again by anything but a link, a link in place of a folder
+    // that holds entries, a hard link to anything but an earlier file.
+    Verdict next(struct archive_entry* e, std::string& rel);
+
+    // After the last entry: every link, followed through the archive's own
+    // links, stays below the folder (loops count as leaving it).
+    bool linksStayInside() const;
+
+private:
+    bool resolve(std::vector<std::string>& at, const std::string& target, int depth) const;
+
+    std::unordered_map<std::string, std::string> links_;  // name -> target
+    std::unordered_set<std::string> files_;               // regular files and hard links
+    std::unordered_set<std::string> folders_;             // made or implied by an entry
+};
+
+// Replaces the entry's name, hard link and link target by their text as the
+// program creates it (see memberNameText); false when one of them is neither
+// UTF-8 nor code page 932. Called once per header, before anything reads
+// the names below.
+bool decodeEntryNames(struct archive* a, struct archive_entry* e);
+
+// The entry's name, its hard link's name and its link target, in UTF-8 where
+// libarchive has it so ("" when absent).
+std::string entryName(struct archive_entry* e);
+std::string hardlinkOf(struct archive_entry* e);
+std::string symlinkOf(struct archive_entry* e);
+
+}  // namespace howa::builtin

@@ -1,0 +1,234 @@
+#include "extract_folder.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "archiver/archiver.h"
+
+namespace howa::builtin {
+namespace {
+
+// Enough for deep trees, far below the usual limit of open files.
+constexpr size_t kMaxOpenFolders = 256;
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+bool isLink(int dirFd, const std::string& name) {
+    struct stat st {};
+    return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A link at the destination that the user (or root) made is the user's own
+// path; its text is read from the very link whose owner was checked.
+int32_t followOwnLink(int parentFd, const std::string& name, int& fd) {
+    int link = ::openat(parentFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (link < 0) return 1;
+    struct stat st {};
+    if (::fstat(link, &st) != 0 || !S_ISLNK(st.st_mode) || (st.st_uid != ::geteuid() && st.st_uid != 0)) {
+        ::close(link);
+        return kUnsafeEntryResult;
+    }
+    std::vector<char> target(4096);
+    ssize_t n = ::readlinkat(link, "", target.data(), target.size() - 1);
+    ::close(link);
+    if (n <= 0) return 1;
+    target[static_cast<size_t>(n)] = '\0';
+    fd = ::openat(parentFd, target.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? 1 : 0;
+}
+
+// Where O_TMPFILE works, /proc/self/fd names the open file for linkat.
+bool anonymousFilesUsable() {
+    static const bool usable = ::access("/proc/self/fd", X_OK) == 0;
+    return usable;
+}
+
+// make(name) creates the new thing under name. Where something is in the
+// way, it is made under a partial name and renamed over it.
+int32_t replaceVia(int dirFd, const std::string& name, const std::function<int(const std::string&)>& make) {
+    if (make(name) == 0) return 0;
+    if (errno != EEXIST) return 1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = partialName();
+        if (make(temp) != 0) {
+            if (errno == EEXIST) continue;
+            return 1;
+        }
+        if (::renameat(dirFd, temp.c_str(), dirFd, name.c_str()) == 0) return 0;
+        ::unlinkat(dirFd, temp.c_str(), 0);
+        return 1;
+    }
+    return 1;
+}
+
+}  // namespace
+
+std::string partialName() {
+    static std::atomic<unsigned> counter{0};
+    return ".howa-part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+ExtractFolder::~ExtractFolder() {
+    closeBelow();
+    if (root_ >= 0) ::close(root_);
+}
+
+void ExtractFolder::closeBelow() {
+    for (auto& [rel, fd] : open_) ::close(fd);
+    open_.clear();
+}
+
+int32_t ExtractFolder::open(const std::string& dest) {
+    namespace fs = std::filesystem;
+    std::string path = dest;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    fs::path p(path.empty() ? "." : path);
+    std::string name = p.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        root_ = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return root_ < 0 ? 1 : 0;
+    }
+    fs::path parent = p.parent_path();
+    if (parent.empty()) parent = ".";
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0) return 1;
+    root_ = ::openat(parentFd, name.c_str(), kFolderFlags);
+    if (root_ < 0 && errno == ENOENT && (::mkdirat(parentFd, name.c_str(), 0777) == 0 || errno == EEXIST))
+        root_ = ::openat(parentFd, name.c_str(), kFolderFlags);
+    int32_t result = 0;
+    if (root_ < 0) result = isLink(parentFd, name) ? followOwnLink(parentFd, name, root_) : 1;
+    ::close(parentFd);
+    return result;
+}
+
+int32_t ExtractFolder::folder(const std::string& rel, int& fd, mode_t mode) {
+    if (rel.empty()) {
+        fd = root_;
+        return root_ < 0 ? 1 : 0;
+    }
+    return openBelow(rel, fd, mode);
+}
+
+void ExtractFolder::trim() {
+    if (open_.size() >= kMaxOpenFolders) closeBelow();
+}
+
+int32_t ExtractFolder::openBelow(const std::string& rel, int& fd, mode_t mode) {
+    if (auto it = open_.find(rel); it != open_.end()) {
+        fd = it->second;
+        return 0;
+    }
+    int parent = -1;
+    std::string name;
+    if (int32_t r = parentOf(rel, parent, name); r != 0) return r;
+    fd = ::openat(parent, name.c_str(), kFolderFlags);
+    if (fd < 0 && errno == ENOENT && (::mkdirat(parent, name.c_str(), mode) == 0 || errno == EEXIST))
+        fd = ::openat(parent, name.c_str(), kFolderFlags);
+    if (fd < 0) return isLink(parent, name) ? kUnsafeEntryResult : 1;
+    open_.emplace(rel, fd);
+    return 0;
+}
+
+int32_t ExtractFolder::parentOf(const std::string& rel, int& fd, std::string& name) {
+    size_t cut = rel.rfind('/');
+    name = cut == std::string::npos ? rel : rel.substr(cut + 1);
+    if (cut == std::string::npos) {
+        fd = root_;
+        return root_ < 0 ? 1 : 0;
+    }
+    return openBelow(rel.substr(0, cut), fd, 0777);
+}
+
+
+int32_t ExtractFolder::placeSymlink(int dirFd, const std::string& name, const std::string& target) {
+    return replaceVia(dirFd, name, [&](const std::string& n) { return ::symlinkat(target.c_str(), dirFd, n.c_str()); });
+}
+
+int32_t ExtractFolder::placeHardLink(int fromDir, const std::string& fromName, int dirFd, const std::string& name) {
+    struct stat from {}, there {};
+    // Already the same file (extracted again): renaming a link onto itself
+    // would leave the partial name behind.
+    if (::fstatat(fromDir, fromName.c_str(), &from, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstatat(dirFd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && from.st_dev == there.st_dev &&
+        from.st_ino == there.st_ino)
+        return 0;
+    return replaceVia(dirFd, name, [&](const std::string& n) {
+        return ::linkat(fromDir, fromName.c_str(), dirFd, n.c_str(), 0);
+    });
+}
+
+NewFile::~NewFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!partial_.empty()) ::unlinkat(dir_, partial_.c_str(), 0);
+}
+
+int32_t NewFile::create(mode_t mode) {
+#ifdef O_TMPFILE
+    if (anonymousFilesUsable()) {
+        fd_ = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd_ >= 0) return 0;
+    }
+#endif
+    // A file system without nameless files: a partial name nobody else uses.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = partialName();
+        fd_ = ::openat(dir_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd_ >= 0) {
+            partial_ = temp;
+            return 0;
+        }
+        if (errno != EEXIST) return 1;
+    }
+    return 1;
+}
+
+bool NewFile::write(const void* data, size_t size, off_t at) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd_, p, size, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+        at += n;
+    }
+    return true;
+}
+
+bool NewFile::finish(off_t size, const struct timespec times[2]) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+    if (st.st_size < size && ::ftruncate(fd_, size) != 0) return false;
+    ::futimens(fd_, times);
+    return true;
+}
+
+int32_t NewFile::commit(const std::string& name) {
+    if (partial_.empty()) {
+        std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        int32_t r = replaceVia(dir_, name, [&](const std::string& n) {
+            return ::linkat(AT_FDCWD, self.c_str(), dir_, n.c_str(), AT_SYMLINK_FOLLOW);
+        });
+        ::close(fd_);
+        fd_ = -1;
+        return r;
+    }
+    if (::close(fd_) != 0) {
+        fd_ = -1;
+        return 1;
+    }
+    fd_ = -1;
+    if (::renameat(dir_, partial_.c_str(), dir_, name.c_str()) != 0) return 1;
+    partial_.clear();
+    return 0;
+}
+
+}  // namespace howa::builtin

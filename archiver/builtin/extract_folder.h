@@ -1,0 +1,81 @@
+// The folder an extraction writes into, held open for the whole run: every
+// folder below it is reached from its parent's handle without following a
+// link, and every file stays nameless until it is complete.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <time.h>
+#include <unordered_map>
+
+namespace howa::builtin {
+
+// Steps answer 0, kUnsafeEntryResult (the step would go through a link) or 1.
+class ExtractFolder {
+public:
+    ExtractFolder() = default;
+    ~ExtractFolder();
+    ExtractFolder(const ExtractFolder&) = delete;
+    ExtractFolder& operator=(const ExtractFolder&) = delete;
+
+    // Opens the destination, made when missing. The folders above it are the
+    // user's path and resolve as usual; a link standing at the destination
+    // itself is followed only when it belongs to the user running this (or
+    // root): anyone else's was planted there.
+    int32_t open(const std::string& dest);
+
+    // The handle of the folder rel ("a/b", "" the destination), made with
+    // mode (less the umask) when missing, its missing parents with 0777.
+    int32_t folder(const std::string& rel, int& fd, mode_t mode = 0777);
+
+    int root() const { return root_; }
+
+    // The handle of rel's folder and rel's last part.
+    int32_t parentOf(const std::string& rel, int& fd, std::string& name);
+
+    // Closes the folders held open when they are many. Handles that folder()
+    // and parentOf() gave stay valid until then. Archives list a folder's
+    // entries together, so starting afresh costs a few reopened parents.
+    void trim();
+
+    // Places a symbolic or hard link at name, replacing what is there.
+    static int32_t placeSymlink(int dirFd, const std::string& name, const std::string& target);
+    static int32_t placeHardLink(int fromDir, const std::string& fromName, int dirFd, const std::string& name);
+
+private:
+    int32_t openBelow(const std::string& rel, int& fd, mode_t mode);
+    void closeBelow();
+
+    int root_ = -1;
+    std::unordered_map<std::string, int> open_;  // folders below the root by relative path
+};
+
+// A regular file being extracted. Until commit() it has no name where a
+// reader (or a later run) could find it, where the file system allows that;
+// elsewhere it lies under a ".howa-part-" name that the destructor removes.
+class NewFile {
+public:
+    explicit NewFile(int dirFd) : dir_(dirFd) {}
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // Mode as the archive gives it; the umask applies.
+    int32_t create(mode_t mode);
+    bool write(const void* data, size_t size, off_t at);
+    // Sets the size (a sparse end) and the times (UTIME_OMIT keeps one).
+    bool finish(off_t size, const struct timespec times[2]);
+    // Gives the file its name, replacing a file or link there.
+    int32_t commit(const std::string& name);
+
+private:
+    int dir_;
+    int fd_ = -1;
+    std::string partial_;  // the temporary name when the file has one
+};
+
+// A fresh ".howa-part-<pid>-<n>" name, unique within this process.
+std::string partialName();
+
+}  // namespace howa::builtin

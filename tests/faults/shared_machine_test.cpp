@@ -1,0 +1,379 @@
+// Runs on a machine shared with other users and other runs: the temporary
+// folder holds files of others, names are chosen to clash, files appear and
+// change while a run works. Whatever happens, no file of the user's is lost,
+// written through or left readable by others.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/core/batch_run.h"
+#include "app/core/show_err_msg.h"
+#include "archiver/bridge.h"
+#include "archiver/builtin/builtin_archiver.h"
+#include "archiver/probe.h"
+#include "engine/errors.h"
+#include "engine/head.h"
+#include "support/scripted_surface.h"
+#include "support/temp_dir.h"
+#include "support/vector_list.h"
+
+namespace howa {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (auto& c : s) c = static_cast<char>(gen());
+    return s;
+}
+
+struct Options : ConversionOptions {
+    int32_t dec = 1, cmp = kCmpAuto;
+    int32_t pTypeOfDec() const override { return dec; }
+    int32_t pTypeOfCmp() const override { return cmp; }
+};
+
+struct NoHost : RunHost {
+    void EnableRunControls() override {}
+};
+
+int modeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+// One batch run through the program's own archivers, with TEMP given.
+struct BatchOf {
+    test::ScriptedSurface ui;
+    test::VectorList list;
+    NoHost host;
+    Options options;
+    ArchiverBridge archivers{dllStates()};
+    int32_t error = 0;
+
+    RunResult go(bool convert, const std::string& temp, const std::vector<std::string>& files, bool deleteInput,
+                 const std::string& dest = {}) {
+        list.paths = files;
+        BatchRun run(ui, list, host, archivers, options, temp, kDefaultContactAddress);
+        RunRequest req;
+        req.specifyDestination = !dest.empty();
+        req.destinationText = dest;
+        req.deleteInput = deleteInput;
+        RunResult r = convert ? run.ConvertList(req) : run.RestoreList(req);
+        error = run.lastError();
+        return r;
+    }
+};
+
+// The temporary folder is shared with everyone: nothing of the run's is left
+// there, and nothing that was there before is touched, even under the names
+// the run would use.
+TEST(SharedTemp, TheRunsFilesGoIntoAPrivateFolderThatIsRemoved) {
+    const struct Row {
+        const char* name;      // of the input
+        const char* planted;   // a file of someone else's in TEMP
+        bool inputInTemp;      // the input itself lies in TEMP
+        int32_t cmp;
+    } rows[] = {
+        {"setup.cab", nullptr, true, kCmpCab},      // the temporary archive's own name
+        {"report.doc", "report.cab", false, kCmpCab},
+        {"report.doc", "report.lzh", false, kCmpLzh},
+        {"report.doc", "report.gz", false, kCmpGz},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        test::TempDir work, temp;
+        const std::string original = randomBytes(50000, 3);
+        const std::string input = (r.inputInTemp ? temp : work).write(r.name, original);
+        if (r.planted) temp.write(r.planted, "someone else's");
+        BatchOf c;
+        c.options.cmp = r.cmp;
+        ASSERT_EQ(c.go(true, temp.folder(), {input}, false), RunResult::Finished) << c.error;
+        EXPECT_EQ(readFile(input), original);
+        if (r.planted) {
+            EXPECT_EQ(readFile(temp.file(r.planted)), "someone else's");
+        }
+        const std::string converted = fstrRemoveExtension(input) + "_E.txt";
+        fs::remove(input);
+        BatchOf d;
+        ASSERT_EQ(d.go(false, temp.folder(), {converted}, true), RunResult::Finished) << d.error;
+        EXPECT_EQ(readFile(input), original);
+        // Only what was there before the runs is left.
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(temp.path()))
+            if (e.path().filename() != r.name) left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, r.planted ? std::vector<std::string>{r.planted} : std::vector<std::string>{});
+    }
+}
+
+// The private folder is 0700 and the archives in it 0600 while they exist;
+// it goes after a stop and after an error as well.
+TEST(SharedTemp, ThePrivateFolderIsClosedToOthersAndGoesAfterAStopOrAnError) {
+    const struct Row {
+        const char* what;
+        bool stop;
+        bool breakExtraction;
+    } rows[] = {{"finished", false, false}, {"stopped", true, false}, {"failed", false, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test::TempDir work, temp;
+        const std::string input = work.write("a.doc", randomBytes(3 << 20, 5));
+        ::chmod(input.c_str(), 0600);
+        BatchOf c;
+        std::vector<std::pair<int, int>> seen;  // folder and archive modes while converting
+        c.ui.onPump = [&](test::ScriptedSurface& ui, int) {
+            for (const auto& e : fs::directory_iterator(temp.path())) {
+                std::string archive = e.path().string() + "/a.cab";
+                seen.push_back({modeOf(e.path().string()), modeOf(archive)});
+            }
+            if (r.stop) ui.setCancelRequested(true);
+        };
+        RunResult result = c.go(true, temp.folder(), {input}, false);
+        ASSERT_EQ(result, r.stop ? RunResult::Stopped : RunResult::Finished);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), std::make_pair(0700, 0600));
+        EXPECT_TRUE(temp.names().empty());
+        if (r.stop) continue;
+        if (r.breakExtraction) {
+            // A restoration whose extraction fails keeps the decoded archive
+            // beside the converted file, never in TEMP.
+            DllStateTexts states = dllStates();
+            states.gstrVerCab = absentText("CAB32.DLL");
+            BatchOf d;
+            ArchiverBridge without(states);
+            test::VectorList l{};
+            l.paths = {work.file("a_E.txt")};
+            BatchRun run(d.ui, l, d.host, without, d.options, temp.folder(), kDefaultContactAddress);
+            EXPECT_EQ(run.RestoreList({}), RunResult::Failed);
+            EXPECT_EQ(run.lastError(), errNoCab32);
+            EXPECT_TRUE(temp.names().empty());
+            EXPECT_TRUE(fs::exists(work.file("a.cab")));
+        }
+    }
+}
+
+// The start of a process in clock ticks after boot, as /proc has it.
+unsigned long long startOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = stat.rfind(')');
+    for (int field = 2; at != std::string::npos && field < 22; ++field) at = stat.find(' ', at + 1);
+    return at == std::string::npos ? 0 : std::strtoull(stat.c_str() + at + 1, nullptr, 10);
+}
+
+// A run killed outright (kill -9) leaves its private folder; the next run
+// removes such folders of dead runs only, never one of a living run or any
+// folder that is not such a run's.
+TEST(SharedTemp, KilledRunsFoldersGoAndNothingElse) {
+    test::TempDir work, temp, elsewhere;
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string me = std::to_string(::getpid()), dead = std::to_string(child);
+    const unsigned long long myStart = startOf(::getpid());
+    ASSERT_NE(myStart, 0u);
+    const struct Row {
+        std::string name;
+        int mode;
+        bool stays;
+    } rows[] = {
+        {"howa-" + dead + "-12345-abcdef", 0700, false},                          // its process is gone
+        {"howa-" + me + "-" + std::to_string(myStart + 1) + "-abcdef", 0700, false},  // its pid reused
+        {"howa-" + me + "-" + std::to_string(myStart) + "-abcdef", 0700, true},       // a living run
+        {"howa-" + dead + "-12345-ghijkl", 0755, true},                           // not made by a run
+        {"howa-abcdef", 0700, true},
+        {"howa-" + dead + "-12345-abcdefgh", 0700, true},
+    };
+    for (const Row& r : rows) {
+        fs::create_directory(temp.file(r.name));
+        temp.write(r.name + "/inside", "x");
+        ::chmod(temp.file(r.name).c_str(), static_cast<mode_t>(r.mode));
+    }
+    fs::create_directory(elsewhere.file("target"));
+    elsewhere.write("target/inside", "x");
+    fs::create_directory_symlink(elsewhere.file("target"), temp.file("howa-" + dead + "-1-mnopqr"));
+    BatchOf c;
+    ASSERT_EQ(c.go(true, temp.folder(), {work.write("a.doc", "abc")}, false), RunResult::Finished);
+    for (const Row& r : rows) EXPECT_EQ(fs::exists(temp.file(r.name + "/inside")), r.stays) << r.name;
+    EXPECT_TRUE(fs::exists(elsewhere.file("target/inside")));
+    EXPECT_TRUE(fs::is_symlink(temp.file("howa-" + dead + "-1-mnopqr")));
+}
+
+// A converted file renamed to the name it restores to: the output would be
+// the input itself. Standard: refused before anything is written. Compressed:
+// the extraction writes the restored file over it; the delete that would
+// remove that file is refused. Either way the data is there.
+TEST(SameFile, AnOutputThatIsTheInputIsNeverDeleted) {
+    const struct Row {
+        const char* what;
+        int32_t dec;
+        bool restoredAtInput;
+    } rows[] = {{"standard", 0, false}, {"compressed", 1, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test::TempDir work, temp;
+        const std::string original = randomBytes(20000, 9);
+        const std::string input = work.write("notes.txt", original);
+        BatchOf c;
+        c.options.dec = r.dec;
+        c.options.cmp = kCmpCab;
+        ASSERT_EQ(c.go(true, temp.folder(), {input}, true), RunResult::Finished);
+        const std::string converted = work.file("notes_E.txt");
+        const std::string convertedBytes = readFile(converted);
+        fs::rename(converted, input);
+        BatchOf d;
+        EXPECT_EQ(d.go(false, temp.folder(), {input}, true), RunResult::Failed);
+        EXPECT_EQ(d.error, errSameFile);
+        EXPECT_EQ(readFile(input), r.restoredAtInput ? original : convertedBytes);
+        EXPECT_TRUE(temp.names().empty());
+    }
+}
+
+// A file that appears under the output's name while the run works was agreed
+// to by nobody: it stays, the file fails, the input stays.
+TEST(NoReplace, AFileThatAppearsMeanwhileIsNeverReplaced) {
+    const struct Row {
+        const char* what;
+        bool convert;
+        int32_t dec;
+    } rows[] = {{"standard conversion", true, 0}, {"compressed conversion", true, 1}, {"restoration", false, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test::TempDir work, temp;
+        const std::string original = randomBytes(3 << 20, 17);
+        const std::string input = work.write("r.doc", original);
+        std::string from = input, output = work.file("r_E.txt");
+        if (!r.convert) {
+            BatchOf c;
+            c.options.dec = r.dec;
+            ASSERT_EQ(c.go(true, temp.folder(), {input}, false), RunResult::Finished);
+            fs::remove(input);
+            from = output;
+            output = input;
+        }
+        const std::string fromBytes = readFile(from);
+        BatchOf d;
+        d.options.dec = r.dec;
+        d.ui.onPump = [&](test::ScriptedSurface&, int n) {
+            if (n == 1) std::ofstream(output) << "appeared";
+        };
+        EXPECT_EQ(d.go(r.convert, temp.folder(), {from}, true), RunResult::Failed);
+        EXPECT_EQ(d.error, errOutputAppeared);
+        EXPECT_EQ(readFile(output), "appeared");
+        EXPECT_EQ(readFile(from), fromBytes);
+        EXPECT_EQ(d.list.paths, std::vector<std::string>{from});
+        for (const auto& e : fs::directory_iterator(work.path()))
+            EXPECT_EQ(e.path().filename().string().rfind(kPartialPrefix, 0), std::string::npos);
+    }
+}
+
+// The output of a file takes its input's permission bits (less the umask),
+// in both directions and both modes.
+TEST(Permissions, OutputsTakeTheInputsBits) {
+    const mode_t mask = ::umask(022);
+    const struct Row {
+        int mode;
+        int32_t dec;
+    } rows[] = {{0600, 0}, {0640, 0}, {0600, 1}, {0644, 0}, {0666, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.mode) + (r.dec ? " compressed" : " standard"));
+        test::TempDir work, temp;
+        const std::string input = work.write("p.doc", randomBytes(1000, 1));
+        ::chmod(input.c_str(), static_cast<mode_t>(r.mode));
+        BatchOf c;
+        c.options.dec = r.dec;
+        ASSERT_EQ(c.go(true, temp.folder(), {input}, true), RunResult::Finished);
+        EXPECT_EQ(modeOf(work.file("p_E.txt")), r.mode & ~022);
+        if (r.dec) continue;  // the extracted file's bits are the archiver's
+        BatchOf d;
+        ASSERT_EQ(d.go(false, temp.folder(), {work.file("p_E.txt")}, true), RunResult::Finished);
+        EXPECT_EQ(modeOf(input), r.mode & ~022);
+    }
+    ::umask(mask);
+}
+
+// Packing writes its partial file where another user may have planted a link
+// under the name an earlier version used: the link's target stays as it was.
+TEST(PartialFiles, APlantedLinkIsNeverWrittenThrough) {
+    const struct Row {
+        const char* archive;
+        std::shared_ptr<Archiver> (*make)();
+        const char* line;
+    } rows[] = {
+        {"x.lzh", builtin::makeUnlha32, "u -a1 -r2 -x1 -l1 -jp1 -o2 -n"},
+        {"x.gz", builtin::makeTar32, "-c -z9 --display-dialog=0"},
+        {"x.cab", builtin::makeCab32, "-a -o -i"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.archive);
+        test::TempDir work, other;
+        work.write("x.doc", randomBytes(5000, 2));
+        const std::string victim = other.write("victim", "precious");
+        const std::string archive = work.file(r.archive);
+        const std::string oldName = work.file(std::string(".") + r.archive + ".howa-" + std::to_string(::getpid()) + ".part");
+        fs::create_symlink(victim, oldName);
+        std::string line = std::string(r.line) + " \"" + archive + "\" \"" + work.folder() + "\" x.doc";
+        char buf[1024];
+        EXPECT_EQ(r.make()->Command(0, line, buf, sizeof buf), 0);
+        EXPECT_EQ(readFile(victim), "precious");
+        EXPECT_EQ(modeOf(archive), 0600);
+    }
+}
+
+// What the restoration would refuse is refused at the conversion, before
+// anything is written; what converts restores under its own name.
+TEST(Names, AFileThatConvertsAlsoRestores) {
+    const struct Row {
+        std::string name;
+        int32_t dec;
+        int32_t refused;  // 0: round-trips
+    } rows[] = {
+        {"a.b\\c", 0, errBadExtension},
+        {"a.b\tc", 0, errBadExtension},
+        {"a.b\nc", 0, errBadExtension},
+        {"a.b\\c", 1, errUnusableName},  // an archive's separator
+        {"a\\b.doc", 1, errUnusableName},
+        {"a.b\tc", 1, 0},  // inside an archive the extension travels as it is
+        {"a.b\nc", 1, 0},
+        {".env", 0, 0},
+        {".env", 1, 0},
+        {"..env", 0, 0},
+        {"a\xff.doc", 0, 0},  // no UTF-8: the standard mode keeps the bytes
+        {"a\xff.doc", 1, errUnusableName},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name + (r.dec ? " compressed" : " standard"));
+        test::TempDir work, temp;
+        const std::string original = randomBytes(3000, 4);
+        const std::string input = work.write(r.name, original);
+        BatchOf c;
+        c.options.dec = r.dec;
+        RunResult result = c.go(true, temp.folder(), {input}, true);
+        if (r.refused) {
+            EXPECT_EQ(result, RunResult::Failed);
+            EXPECT_EQ(c.error, r.refused);
+            EXPECT_EQ(work.names(), std::vector<std::string>{r.name});
+            EXPECT_TRUE(temp.names().empty());
+            continue;
+        }
+        ASSERT_EQ(result, RunResult::Finished) << c.error;
+        std::vector<std::string> names = work.names();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0], r.name.substr(0, r.name.find('.', r.name.find_first_not_of('.'))) + "_E.txt");
+        BatchOf d;
+        ASSERT_EQ(d.go(false, temp.folder(), {work.file(names[0])}, true), RunResult::Finished) << d.error;
+        EXPECT_EQ(work.names(), std::vector<std::string>{r.name});
+        EXPECT_TRUE(readFile(input) == original);
+    }
+}
+
+}  // namespace
+}  // namespace howa
