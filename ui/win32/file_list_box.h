@@ -1,7 +1,7 @@
-// lstFile: the work list as a native list box with extended selection. It is
-// the list every run and the file checks work on, keeps its horizontal
-// scroll width fitted to the widest entry, takes files dropped from Explorer
-// and answers the mouse and the Delete key as the list's rules say.
+// lstFile: the native list box with extended selection under the shared
+// file list rules. It shows the entries, keeps the selection and the current
+// entry, measures texts in its font, takes files dropped from Explorer and
+// hands the mouse and the Delete key to the rules.
 #pragma once
 
 #include <windows.h>
@@ -11,38 +11,34 @@
 #include <string>
 #include <vector>
 
-#include "app/core/file_list.h"
+#include "app/core/file_list_rules.h"
 
 namespace howa::win32 {
 
-class FileListBox : public FileList {
+class FileListBox : public ListBoxView {
 public:
+    FileListBox() : rules_(*this) {}
+
     // Creates the list box as a child of parent.
     void create(HWND parent, int id);
     HWND hwnd() const { return hwnd_; }
     void setFont(HFONT font);
+    // The work list every run and the file checks use.
+    FileListRules& rules() { return rules_; }
 
-    // FileList
-    int count() const override;
-    std::string at(int index) const override;
-    void append(const std::string& path) override;
-    void RemoveListItem(int index) override;
-    void markDuplicate(int index) override;
-    void considerWidth(const std::string& path) override;
-    void applyWidth() override;
-    void repaint() override;
+    // ListBoxView
+    void insertEntry(const std::string& text) override;
+    void removeEntry(int index) override;
+    int textWidth(const std::string& text) const override;
+    void setHorizontalExtent(int pixels) override;
+    int currentEntry() const override { return current_; }
+    void setCurrentEntry(int index) override;
+    bool isSelected(int index) const override;
+    void setSelected(int index, bool selected) override;
+    int selectedCount() const override;
+    void repaintEntries() override { UpdateWindow(hwnd_); }
 
-    // "選択項目を削除" and the Delete key: only with a current entry.
-    void removeSelected();
-    // "全て選択": the current entry stays.
-    void selectAll();
-    // The current (focus) entry, -1 for none.
-    int currentEntry() const { return current_; }
-    void setHorizontalExtent(int pixels);
     int horizontalExtent() const;
-    const std::string& longestItem() const { return longest_; }
-    // Entries may be removed by the user (not while a run works on them).
-    void setUserRemovals(bool allowed) { userRemovals_ = allowed; }
 
     // Paths dropped onto the list, in their order.
     std::function<void(const std::vector<std::string>&)> onDrop;
@@ -58,14 +54,11 @@ private:
     void dropped(HDROP drop);
     // -1 when the screen point is over no entry.
     int entryAt(POINT screen) const;
-    int widthOf(const std::string& text) const;
-    void fitToWidest();
 
+    FileListRules rules_;
     HWND hwnd_ = nullptr;
     HFONT font_ = nullptr;
     int current_ = -1;
-    std::string longest_;
-    bool userRemovals_ = true;
 };
 
 }  // namespace howa::win32

@@ -22,8 +22,8 @@ HWND child(HWND parent, const wchar_t* cls, const wchar_t* caption, DWORD style,
 
 }  // namespace
 
-FrmAbout::FrmAbout(const DllStateTexts& states, MessageLoop& loop, std::function<void()> onClosed)
-    : states_(states), loop_(loop), onClosed_(std::move(onClosed)) {}
+FrmAbout::FrmAbout(const DllStateTexts& states, MessageLoop& loop, HWND owner)
+    : states_(states), loop_(loop), owner_(owner) {}
 
 FrmAbout::~FrmAbout() {
     if (font_) DeleteObject(font_);
@@ -67,8 +67,8 @@ void FrmAbout::createControls() {
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(row).c_str()));
 }
 
-void FrmAbout::showModal(HWND owner) {
-    owner_ = owner;
+void FrmAbout::showModal() {
+    HWND owner = owner_;
     registerClass(kAboutClass, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     const DpiScale s = dpiOf(owner);
     const SIZE outer = outerSize(owner, s.x(4845), s.y(1740), kStyle, kExStyle, false);
@@ -101,7 +101,6 @@ void FrmAbout::close() {
     EnableWindow(owner_, TRUE);
     loop_.removeDialogWindow(hwnd());
     DestroyWindow(hwnd());
-    if (onClosed_) onClosed_();
 }
 
 LRESULT FrmAbout::onMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -4,8 +4,7 @@
 
 #include <windows.h>
 
-#include <functional>
-
+#include "app/core/window_ports.h"
 #include "archiver/probe.h"
 #include "message_loop.h"
 #include "window_base.h"
@@ -14,16 +13,14 @@ namespace howa::win32 {
 
 inline constexpr const wchar_t* kAboutClass = L"HowaAbout";
 
-class FrmAbout : public Window {
+class FrmAbout : public Window, public VersionWindowPort {
 public:
-    // onClosed runs when the window has gone (the main window's topmost
-    // handling).
-    FrmAbout(const DllStateTexts& states, MessageLoop& loop, std::function<void()> onClosed);
+    FrmAbout(const DllStateTexts& states, MessageLoop& loop, HWND owner);
     ~FrmAbout() override;
 
-    // Shows the window and returns when it is closed; the owner is disabled
-    // meanwhile.
-    void showModal(HWND owner);
+    // Shows the window and returns when it is closed; the owner (the main
+    // window) is disabled meanwhile.
+    void showModal() override;
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -34,8 +31,7 @@ private:
 
     const DllStateTexts& states_;
     MessageLoop& loop_;
-    std::function<void()> onClosed_;
-    HWND owner_ = nullptr;
+    HWND owner_;
     HFONT font_ = nullptr;
     HFONT listFont_ = nullptr;
     bool open_ = false;

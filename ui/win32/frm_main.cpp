@@ -7,11 +7,9 @@
 #include "archiver/bridge.h"
 #include "archiver/probe.h"
 #include "dialogs.h"
-#include "frm_about.h"
+#include "app/core/dock_rule.h"
 #include "frm_options.h"
 #include "resource.h"
-#include "settings/settings_file.h"
-#include "settings/settings_location.h"
 #include "top_most.h"
 #include "wide_text.h"
 #include "app/core/show_err_msg.h"
@@ -47,6 +45,12 @@ COLORREF colourOf(int32_t stored) {
     return static_cast<COLORREF>(stored);               // blue, green, red bytes as Windows keeps them
 }
 
+std::string windowText(HWND control) {
+    wchar_t buffer[256] = L"";
+    GetWindowTextW(control, buffer, 256);
+    return utf8(buffer);
+}
+
 SIZE textSize(HWND control, HFONT font, const std::wstring& text) {
     HDC dc = GetDC(control);
     HGDIOBJ old = SelectObject(dc, font);
@@ -60,11 +64,11 @@ SIZE textSize(HWND control, HFONT font, const std::wstring& text) {
 }  // namespace
 
 FrmMain::FrmMain(MessageService& messages, OptionsRecord& record, MessageLoop& loop)
-    : messages_(messages), record_(record), loop_(loop), onTopColour_(kButtonFaceColour),
-      contact_(kDefaultContactAddress) {}
+    : messages_(messages), record_(record), loop_(loop), rules_(*this, lstFile_.rules(), record),
+      onTopColour_(kButtonFaceColour), contact_(kDefaultContactAddress) {}
 
 FrmMain::~FrmMain() {
-    unload();
+    if (hwnd()) rules_.unload();
     if (font_) DeleteObject(font_);
 }
 
@@ -82,14 +86,20 @@ void FrmMain::load() {
     const SIZE outer = outerSize(hwnd(), scale_.x(kClientWidth), scale_.y(kClientHeight), kStyle, 0, true);
     SetWindowPos(hwnd(), nullptr, scale_.x(kLeft), scale_.y(kTop), outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 
-    prgShow_ = true;
     progress_.PictureBox(control(IDC_PICPRGSEP));
     // The probe runs before anything reads the archiver states; the
     // archivers are called with this window's handle.
     archivers_ = std::make_unique<ArchiverBridge>(dllStates(), programArchivers(), reinterpret_cast<intptr_t>(hwnd()));
     SendMessageW(lstFile_.hwnd(), LB_RESETCONTENT, 0, 0);
-    applyFirstRunValues();
+    rules_.applyFirstRunValues();
 }
+
+void FrmMain::setOptionsWindow(FrmOptions* options) {
+    options_ = options;
+    rules_.setOptionsWindow(options);
+}
+
+void FrmMain::useSettingsFile(const std::string& programFolder) { rules_.useSettingsFile(programFolder); }
 
 void FrmMain::show(int how) {
     ShowWindow(hwnd(), how);
@@ -154,77 +164,59 @@ void FrmMain::layout() {
     progress_.fitToHost();
 }
 
-void FrmMain::applyFirstRunValues() {
-    setText(IDC_TXTFILEDISP, firstRunFolder());
-    for (int id : {IDC_CHKPDISP, IDC_CHKOVERWRITE, IDC_CHKPRGSHOW}) setBoxValue(id, 0);
-    chkPDisp_Click();
-    chkPrgShow_Click();
-    SetTopMost(hwnd(), true);
-    setOnTopColour(kOnTopColour);
+namespace {
+
+HWND controlOf(HWND window, MainControl id) {
+    static constexpr int kIds[kMainControlCount] = {IDC_CMDENC,      IDC_CMDDEC,       IDC_CHKPDISP,  IDC_CHKOVERWRITE,
+                                                    IDC_TXTFILEDISP, IDC_CMDSHWFOLDER, IDC_CHKPRGSHOW, IDC_PICPRGSEP};
+    return GetDlgItem(window, kIds[static_cast<int>(id)]);
 }
 
-void FrmMain::useSettingsFile(const std::string& programFolder) {
-    programFolder_ = programFolder;
-    useSettings_ = true;
-    const std::string path = settingsPathToRead(programFolder);
-    // No file: the first-run values the window started with stay.
-    if (!path.empty()) LoadSettings(path);
+bool isBox(MainControl id) {
+    return id == MainControl::chkPDisp || id == MainControl::chkOverWrite || id == MainControl::chkPrgShow;
 }
 
-void FrmMain::LoadSettings(const std::string& path) {
-    const StoredSettings s = readSettingsFile(path);
-    // A restored box state runs the box's click reaction.
-    setBoxValue(IDC_CHKOVERWRITE, s.chkOverWrite);
-    setBoxValue(IDC_CHKPDISP, s.chkPDisp);
-    chkPDisp_Click();
-    setBoxValue(IDC_CHKPRGSHOW, s.chkPrgShow);
-    chkPrgShow_Click();
-    setText(IDC_TXTFILEDISP, s.txtFileDisp);
-    setOnTopColour(s.cmdOnTop);
-    SetTopMost(hwnd(), s.cmdOnTop == kOnTopColour);
-    record_ = s.options;
-    // Open at the last exit: open again, docked and following.
-    if (s.gblnOptionFormShow && options_) options_->showDocked();
-}
+}  // namespace
 
-void FrmMain::SaveSettings() {
-    if (!useSettings_) return;
-    // Beside the program when that folder can be written, else the user's
-    // application data folder; when neither can, this run's settings are lost.
-    const std::string path = settingsPathToWrite(programFolder_);
-    if (path.empty()) return;
-    StoredSettings s;
-    s.chkOverWrite = boxValue(IDC_CHKOVERWRITE);
-    s.chkPDisp = boxValue(IDC_CHKPDISP);
-    s.chkPrgShow = boxValue(IDC_CHKPRGSHOW);
-    s.txtFileDisp = text(IDC_TXTFILEDISP);
-    s.cmdOnTop = onTopColour_;
-    s.gblnOptionFormShow = options_ && options_->optionFormShow();
-    s.options = record_;
-    writeSettingsFile(path, s);
-}
-
-void FrmMain::unload() {
-    if (unloaded_ || !hwnd()) return;
-    unloaded_ = true;
-    SaveSettings();
-    SetTopMost(hwnd(), false);
-    if (options_) options_->unload(true);
-}
-
-bool FrmMain::closeRequested() {
-    if (lstFile_.count() > 0 &&
-        message("リストに項目が残っています。終了しますか？", MsgButtons::YesNo, MsgIcon::Information) !=
-            MsgAnswer::Yes)
-        return false;
-    if (running_) {
-        // The run is deep in this window's call stack: stop it first (its
-        // stop question still comes), and close when it has ended.
-        closeAfterRun_ = true;
-        setCancelRequested(true);
-        return false;
+void FrmMain::showControl(MainControl id, const ControlState& state) {
+    HWND c = controlOf(hwnd(), id);
+    if (!c) return;
+    if (static_cast<bool>(IsWindowEnabled(c)) != state.enabled) EnableWindow(c, state.enabled);
+    if (static_cast<bool>(IsWindowVisible(c)) != state.visible) ShowWindow(c, state.visible ? SW_SHOWNA : SW_HIDE);
+    if (isBox(id)) {
+        // Greyed needs a three-state box.
+        if (state.value == 2) SendMessageW(c, BM_SETSTYLE, BS_AUTO3STATE, TRUE);
+        SendMessageW(c, BM_SETCHECK,
+                     state.value == 1 ? BST_CHECKED : state.value == 2 ? BST_INDETERMINATE : BST_UNCHECKED, 0);
+    } else if (id != MainControl::picPrgSep && windowText(c) != state.text) {
+        showing_ = true;
+        SetWindowTextW(c, wide(state.text).c_str());
+        showing_ = false;
     }
-    return true;
+    if (!state.toolTip.empty() && tips_.text(c) != state.toolTip) tips_.set(c, state.toolTip);
+}
+
+void FrmMain::showOnTopColour(int32_t colour) {
+    onTopColour_ = colour;
+    InvalidateRect(control(IDC_CMDONTOP), nullptr, TRUE);
+}
+
+void FrmMain::putOnTop(bool onTop) { SetTopMost(hwnd(), onTop); }
+
+void FrmMain::showProgress(int value) { progress_.Value(value); }
+
+void FrmMain::focusFolderText() {
+    // Ready to be typed over; a disabled box cannot take the focus.
+    HWND box = control(IDC_TXTFILEDISP);
+    if (!IsWindowEnabled(box)) return;
+    SetFocus(box);
+    SendMessageW(box, EM_SETSEL, 0, -1);
+}
+
+// A close request, through the rules; during a run they stop it first and
+// the window closes when the run has returned.
+void FrmMain::closeWhenAsked() {
+    if (rules_.closeRequested(*this)) DestroyWindow(hwnd());
 }
 
 LRESULT FrmMain::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -248,16 +240,11 @@ LRESULT FrmMain::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
         onDpiChanged(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
         return 0;
     case WM_CLOSE:
-        if (closeRequested()) {
-            unload();
-            DestroyWindow(hwnd());
-        }
+        closeWhenAsked();
         return 0;
     case WM_QUERYENDSESSION:
-        return closeRequested() ? TRUE : FALSE;
-    case WM_ENDSESSION:
-        if (wp) unload();
-        return 0;
+        // Windows shutting down or the user logging off asks as the close box does.
+        return rules_.closeRequested(*this) ? TRUE : FALSE;
     case WM_DESTROY:
         loop_.removeDialogWindow(hwnd());
         if (popup_) DestroyMenu(popup_);
@@ -274,18 +261,22 @@ void FrmMain::onCommand(int id, HWND, UINT code) {
     case IDC_LSTFILE:
         if (code == LBN_SELCHANGE) lstFile_.selectionChanged();
         return;
+    case IDC_TXTFILEDISP:
+        if (code == EN_CHANGE && !showing_) rules_.folderTextEdited(text(IDC_TXTFILEDISP));
+        return;
     case IDC_CMDENC: if (code == BN_CLICKED) pressRun(true); return;
     case IDC_CMDDEC: if (code == BN_CLICKED) pressRun(false); return;
-    case IDC_CMDONTOP: if (code == BN_CLICKED) cmdOnTop_Click(); return;
+    case IDC_CMDONTOP: if (code == BN_CLICKED) rules_.onTopClicked(); return;
     case IDC_CMDSHWFOLDER: if (code == BN_CLICKED) cmdSHWFolder_Click(); return;
-    case IDC_CHKPDISP: if (code == BN_CLICKED) chkPDisp_Click(); return;
-    case IDC_CHKPRGSHOW: if (code == BN_CLICKED) chkPrgShow_Click(); return;
+    case IDC_CHKPDISP: if (code == BN_CLICKED) rules_.boxClicked(MainControl::chkPDisp, boxValue(id)); return;
+    case IDC_CHKOVERWRITE: if (code == BN_CLICKED) rules_.boxClicked(MainControl::chkOverWrite, boxValue(id)); return;
+    case IDC_CHKPRGSHOW: if (code == BN_CLICKED) rules_.boxClicked(MainControl::chkPrgShow, boxValue(id)); return;
     case IDM_ADDFILE: mnuAddFile_Click(); return;
-    case IDM_END: PostMessageW(hwnd(), WM_CLOSE, 0, 0); return;
-    case IDM_SET: mnuSet_Click(); return;
-    case IDM_VER: mnuVer_Click(); return;
-    case IDM_REMOVE: lstFile_.removeSelected(); return;
-    case IDM_ALLSEL: lstFile_.selectAll(); return;
+    case IDM_END: closeWhenAsked(); return;
+    case IDM_SET: rules_.settingsMenu(); return;
+    case IDM_VER: rules_.versionMenu(); return;
+    case IDM_REMOVE: lstFile_.rules().removeSelected(); return;
+    case IDM_ALLSEL: lstFile_.rules().selectAll(); return;
     case IDM_MELTFILE: mnuMeltFile_Click(); return;
     default: return;
     }
@@ -297,13 +288,16 @@ void FrmMain::onMove(int x, int y) {
 }
 
 void FrmMain::onSize(UINT state) {
+    // The first Resize after loading does nothing else.
     if (!resizeSeen_) {
         resizeSeen_ = true;
         return;
     }
     if (!options_) return;
-    if (state == SIZE_MINIMIZED) options_->mainMinimized(true);
-    else if (state == SIZE_RESTORED) options_->mainMinimized(false);
+    const MainWindowState now = state == SIZE_MINIMIZED   ? MainWindowState::Minimized
+                                : state == SIZE_MAXIMIZED ? MainWindowState::Maximized
+                                                          : MainWindowState::Normal;
+    options_->follow(optionsOnMainResize(now, options_->optionFormShow()));
 }
 
 void FrmMain::onDpiChanged(UINT dpi, const RECT* suggested) {
@@ -321,50 +315,13 @@ void FrmMain::drawOnTop(const DRAWITEMSTRUCT* item) {
     DrawEdge(item->hDC, &r, (item->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 }
 
-void FrmMain::setOnTopColour(int32_t colour) {
-    onTopColour_ = colour;
-    InvalidateRect(control(IDC_CMDONTOP), nullptr, TRUE);
-}
-
-void FrmMain::cmdOnTop_Click() {
-    const bool turnOn = onTopColour_ == kButtonFaceColour;
-    SetTopMost(hwnd(), turnOn);
-    if (options_) options_->setTopMost(turnOn);
-    setOnTopColour(turnOn ? kOnTopColour : kButtonFaceColour);
-}
-
-void FrmMain::chkPDisp_Click() {
-    const int value = boxValue(IDC_CHKPDISP);
-    if (value == 2) return;
-    enable(IDC_TXTFILEDISP, value == 1);
-    enable(IDC_CMDSHWFOLDER, value == 1);
-}
-
-void FrmMain::chkPrgShow_Click() {
-    const int value = boxValue(IDC_CHKPRGSHOW);
-    if (value == 2) return;
-    ShowWindow(control(IDC_PICPRGSEP), value == 1 ? SW_HIDE : SW_SHOW);
-    prgShow_ = value != 1;
-}
-
 void FrmMain::cmdSHWFolder_Click() {
-    const std::string chosen = fstrBrowseFolder(hwnd(), kFolderPrompt, text(IDC_TXTFILEDISP));
-    if (!chosen.empty()) setText(IDC_TXTFILEDISP, chosen);
+    rules_.folderChosen(fstrBrowseFolder(hwnd(), kFolderPrompt, rules_.control(MainControl::txtFileDisp).text));
 }
 
 void FrmMain::mnuAddFile_Click() {
     const std::vector<std::string> paths = askFilesToAdd(hwnd());
     if (!paths.empty()) AddFilesToList(paths);
-}
-
-void FrmMain::mnuSet_Click() {
-    if (options_) options_->showDocked();
-}
-
-void FrmMain::mnuVer_Click() {
-    if (!about_) return;
-    if (onTopColour_ != kButtonFaceColour) SetTopMost(hwnd(), false);
-    about_->showModal(hwnd());
 }
 
 int FrmMain::boxValue(int id) const {
@@ -375,20 +332,11 @@ int FrmMain::boxValue(int id) const {
     }
 }
 
-void FrmMain::setBoxValue(int id, int value) {
-    HWND box = control(id);
-    // Greyed needs a three-state box.
-    if (value == 2) SendMessageW(box, BM_SETSTYLE, BS_AUTO3STATE, TRUE);
-    SendMessageW(box, BM_SETCHECK, value == 1 ? BST_CHECKED : value == 2 ? BST_INDETERMINATE : BST_UNCHECKED, 0);
-}
-
 std::string FrmMain::text(int id) const {
     HWND c = control(id);
     std::wstring w(static_cast<size_t>(GetWindowTextLengthW(c)) + 1, L'\0');
     w.resize(static_cast<size_t>(GetWindowTextW(c, w.data(), static_cast<int>(w.size()))));
     return utf8(w);
 }
-
-void FrmMain::setText(int id, const std::string& value) { SetWindowTextW(control(id), wide(value).c_str()); }
 
 }  // namespace howa::win32

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/batch_run.h"
+#include "app/core/main_window_rules.h"
 #include "dpi_scale.h"
 #include "engine/archiver_port.h"
 #include "engine/user_surface.h"
@@ -25,14 +25,14 @@
 namespace howa::win32 {
 
 class FrmOptions;
-class FrmAbout;
 
 inline constexpr const wchar_t* kMainClass = L"HowaMain";
 
-class FrmMain : public Window, public UserSurface, public RunHost {
+// The view of the main window's rules: it forwards the controls' events to
+// them and shows what they say; it is the user surface of its runs.
+class FrmMain : public Window, public UserSurface, public MainWindowView {
 public:
-    // The options record lives as long as the program; archivers may be null
-    // (then the window's own bridge over the program's archivers is used).
+    // The options record lives as long as the program.
     FrmMain(MessageService& messages, OptionsRecord& record, MessageLoop& loop);
     ~FrmMain() override;
 
@@ -44,8 +44,8 @@ public:
     void useSettingsFile(const std::string& programFolder);
     void show(int how = SW_SHOWNORMAL);
 
-    void setOptionsWindow(FrmOptions* options) { options_ = options; }
-    void setVersionWindow(FrmAbout* about) { about_ = about; }
+    void setOptionsWindow(FrmOptions* options);
+    void setVersionWindow(VersionWindowPort* about) { rules_.setVersionWindow(about); }
 
     // UserSurface
     void setProgress(int value) override;
@@ -54,9 +54,12 @@ public:
     void pumpEvents() override;
     void afterErrorMessage(int32_t number) override;
 
-    // RunHost
-    void EnableRunControls() override;
-    void DisableRunControls();
+    // MainWindowView
+    void showControl(MainControl id, const ControlState& state) override;
+    void showOnTopColour(int32_t colour) override;
+    void putOnTop(bool onTop) override;
+    void showProgress(int value) override;
+    void focusFolderText() override;
 
     void AddFilesToList(const std::vector<std::string>& paths);
 
@@ -64,9 +67,8 @@ public:
     FileListBox& fileList() { return lstFile_; }
     const ProgressBar& progressBar() const { return progress_; }
     std::string tooltipOf(int id) const { return tips_.text(control(id)); }
-    int32_t onTopColour() const { return onTopColour_; }
-    bool running() const { return running_; }
-    bool progressShown() const { return prgShow_; }
+    const MainWindowRules& rules() const { return rules_; }
+    int32_t onTopColour() const { return rules_.onTopColour(); }
     const std::string& contactAddress() const { return contact_; }
 
 protected:
@@ -75,11 +77,6 @@ protected:
 private:
     void createControls();
     void layout();
-    void applyFirstRunValues();
-    void LoadSettings(const std::string& path);
-    void SaveSettings();
-    void unload();
-    bool closeRequested();
 
     void onCommand(int id, HWND control, UINT code);
     void onMove(int x, int y);
@@ -88,30 +85,21 @@ private:
     void drawOnTop(const DRAWITEMSTRUCT* item);
 
     void pressRun(bool convert);
-    RunRequest currentRequest() const;
-    void cmdOnTop_Click();
     void cmdSHWFolder_Click();
-    void chkPDisp_Click();
-    void chkPrgShow_Click();
     void mnuAddFile_Click();
-    void mnuSet_Click();
-    void mnuVer_Click();
     void mnuMeltFile_Click();
-    void setOnTopColour(int32_t colour);
+    void closeWhenAsked();
     int boxValue(int id) const;
-    void setBoxValue(int id, int value);
     std::string text(int id) const;
-    void setText(int id, const std::string& text);
-    void enable(int id, bool on) { EnableWindow(control(id), on); }
 
     MessageService& messages_;
     OptionsRecord& record_;
     MessageLoop& loop_;
     FrmOptions* options_ = nullptr;
-    FrmAbout* about_ = nullptr;
     std::unique_ptr<ArchiverPort> archivers_;
 
     FileListBox lstFile_;
+    MainWindowRules rules_;
     ProgressBar progress_;
     Tooltips tips_;
     HMENU popup_ = nullptr;
@@ -119,15 +107,12 @@ private:
     DpiScale scale_;
 
     std::chrono::steady_clock::time_point lastPump_{};
-    bool prgShow_ = true;
     bool resizeSeen_ = false;
-    bool running_ = false;
-    bool closeAfterRun_ = false;
-    bool unloaded_ = false;
-    bool useSettings_ = false;
+    // Set while the rules' text goes into the folder box, whose change
+    // notification is then no user's edit.
+    bool showing_ = false;
     int32_t onTopColour_ = 0;
     std::string contact_;
-    std::string programFolder_;
 };
 
 }  // namespace howa::win32

@@ -5,7 +5,6 @@
 
 #include "dialogs.h"
 #include "resource.h"
-#include "app/core/dock_rule.h"
 #include "settings/settings_file.h"
 #include "top_most.h"
 #include "wide_text.h"
@@ -15,10 +14,6 @@ namespace {
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
-constexpr const char* kCmpAuto = "圧縮変換（圧縮形式は自動選択）";
-constexpr const char* kCmpByHand = "圧縮変換（圧縮形式は手動選択）";
-constexpr const char* kPackSame = "解凍先（書庫と同じ場所に解凍）";
-constexpr const char* kPackChosen = "解凍先（指定された場所に解凍）";
 constexpr const char* kFolderPrompt = "出力先フォルダを選択してください";
 
 // The controls of the two pages, in twips from the page's corner (the
@@ -47,25 +42,29 @@ const Place kPlaces[] = {
     {1, IDC_CMDSELECTDIR, L"BUTTON", L"...", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 3140, 960, 255, 270},
 };
 
-}  // namespace
+// The rules' controls in their order.
+constexpr int kIds[kOptionsControlCount] = {IDC_OPTNORMALDEC,    IDC_OPTCMPDEC,    IDC_FRAME1,      IDC_CHKSELECTCMP,
+                                            IDC_FRAME2,          IDC_CMBKINDCMP,   IDC_FRAPACKDISP, IDC_CHKSELECTDISP,
+                                            IDC_TXTPACKFILEDISP, IDC_CMDSELECTDIR};
 
-std::string kindKey(const std::string& text) {
-    const size_t space = text.find(' ');
-    return space == std::string::npos ? std::string() : text.substr(0, space + 1);
+bool isButtonWithState(OptionsControl id) {
+    return id == OptionsControl::chkSelectCmp || id == OptionsControl::chkSelectDisp ||
+           id == OptionsControl::optCmpDec || id == OptionsControl::optNormalDec;
 }
+
+}  // namespace
 
 FrmOptions::FrmOptions(OptionsRecord& record, std::array<std::string, 3> kindTexts, MessageLoop& loop, HWND main,
                        std::function<int32_t()> onTopColour)
-    : record_(record), kindTexts_(std::move(kindTexts)), loop_(loop), main_(main),
-      onTopColour_(std::move(onTopColour)) {}
+    : rules_(*this, record, std::move(kindTexts)), loop_(loop), main_(main), onTopColour_(std::move(onTopColour)) {}
 
 FrmOptions::~FrmOptions() {
     unload(true);
     if (font_) DeleteObject(font_);
 }
 
-bool FrmOptions::mainOnTopGreen() const { return onTopColour_ && onTopColour_() == kOnTopColour; }
-bool FrmOptions::mainOnTopMode() const { return onTopColour_ && onTopColour_() != kButtonFaceColour; }
+bool FrmOptions::mainOnTopGreen() const { return onTopColour_ && onTopGreen(onTopColour_()); }
+bool FrmOptions::mainOnTopMode() const { return onTopColour_ && onTopMode(onTopColour_()); }
 
 void FrmOptions::createControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -122,38 +121,13 @@ void FrmOptions::Form_Load() {
     // Owned by the main window: no button of its own in the taskbar.
     create(kOptionsClass, L"ホワリン-ｵﾌﾟｼｮﾝ", kStyle, kExStyle, 0, 0, outer.cx, outer.cy, main_, nullptr);
     loop_.addDialogWindow(hwnd());
-    // 1-2. The tab strip and the pages, first page showing.
+    // 1-2. The tab strip and the pages, the first page showing.
     createControls();
     showPages();
-    // 3. The three compression kinds, as the probe found them.
-    for (const std::string& text : kindTexts_)
-        SendMessageW(control(IDC_CMBKINDCMP), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(text).c_str()));
-    // 4. The stored values, each running its control's rule as a user's
-    // change would (a deselected option button runs nothing).
-    SendMessageW(control(IDC_OPTCMPDEC), BM_SETCHECK, BST_CHECKED, 0);
-    if (record_.pintChkSelectCmp != 0) {
-        setBoxValue(IDC_CHKSELECTCMP, record_.pintChkSelectCmp);
-        chkSelectCmp_Click();
-    }
-    if (record_.pblnOptCmpDec) {
-        optCmpDec_Click();
-    } else {
-        SendMessageW(control(IDC_OPTCMPDEC), BM_SETCHECK, BST_UNCHECKED, 0);
-    }
-    if (record_.pblnOptNormalDec) {
-        SendMessageW(control(IDC_OPTCMPDEC), BM_SETCHECK, BST_UNCHECKED, 0);
-        SendMessageW(control(IDC_OPTNORMALDEC), BM_SETCHECK, BST_CHECKED, 0);
-        optNormalDec_Click();
-    }
-    if (record_.pintChkSelectDisp != 0) {
-        setBoxValue(IDC_CHKSELECTDISP, record_.pintChkSelectDisp);
-        chkSelectDisp_Click();
-    }
-    setText(IDC_TXTPACKFILEDISP, record_.pstrTxtPackFileDisp);
-    // 5. The chosen entry, found again by its archiver's name.
-    const int index = flngFindKindIndex(kindKey(record_.pstrCmbKindCmp));
-    SendMessageW(control(IDC_CMBKINDCMP), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    if (index >= 0) record_.pstrCmbKindCmp = kindTexts_[static_cast<size_t>(index)];
+    // 3-5. The kinds, the stored values (each running its control's rule as
+    // a user's change would) and the chosen kind found again.
+    rules_.reset();
+    rules_.load();
     // 6. On top with the main window.
     if (mainOnTopGreen()) SetTopMost(hwnd(), true);
     // 7. Beside the main window.
@@ -165,6 +139,7 @@ void FrmOptions::Form_Unload(bool mainGoing) {
         SetTopMost(hwnd(), false);
         if (!mainGoing) SetTopMost(main_, true);
     }
+    // The move hook goes with the window.
     following_ = false;
     loop_.removeDialogWindow(hwnd());
     tab_ = nullptr;
@@ -186,15 +161,7 @@ void FrmOptions::showForCompressKind() {
         SendMessageW(tab_, TCM_SETCURSEL, 0, 0);
         showPages();
     }
-    if (SendMessageW(control(IDC_OPTCMPDEC), BM_GETCHECK, 0, 0) != BST_CHECKED) {
-        SendMessageW(control(IDC_OPTNORMALDEC), BM_SETCHECK, BST_UNCHECKED, 0);
-        SendMessageW(control(IDC_OPTCMPDEC), BM_SETCHECK, BST_CHECKED, 0);
-        optCmpDec_Click();
-    }
-    if (boxValue(IDC_CHKSELECTCMP) != 1) {
-        setBoxValue(IDC_CHKSELECTCMP, 1);
-        chkSelectCmp_Click();
-    }
+    rules_.prepareKindChoice();
     SetForegroundWindow(hwnd());
     SetFocus(control(IDC_CMBKINDCMP));
 }
@@ -210,17 +177,14 @@ void FrmOptions::unload(bool mainGoing) {
 }
 
 void FrmOptions::mainMoved(int x, int y) {
+    // The hook is in place only while the window follows the main window.
     if (!loaded() || !following_) return;
-    // The notification's 16-bit halves; a move to the same place docks nothing.
-    const auto x16 = static_cast<int16_t>(x), y16 = static_cast<int16_t>(y);
-    if (x16 != lastMoveX_ || y16 != lastMoveY_) dock();
-    lastMoveX_ = x16;
-    lastMoveY_ = y16;
+    if (moves_.moved(x, y)) dock();
 }
 
-void FrmOptions::mainMinimized(bool minimized) {
-    if (!loaded() || !following_) return;
-    ShowWindow(hwnd(), minimized ? SW_HIDE : SW_SHOWNA);
+void FrmOptions::follow(OptionsFollow what) {
+    if (!loaded() || what == OptionsFollow::Stay) return;
+    ShowWindow(hwnd(), what == OptionsFollow::Hide ? SW_HIDE : SW_SHOWNA);
 }
 
 void FrmOptions::dock() {
@@ -237,6 +201,37 @@ void FrmOptions::dock() {
     const int left = dockedLeft(screen, tw.toTwips(mainRect.left), tw.toTwips(mainRect.right - mainRect.left),
                                 tw.toTwips(own.right - own.left));
     SetWindowPos(hwnd(), nullptr, tw.x(left), mainRect.top, tw.x(3815), tw.y(3705), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FrmOptions::showControl(OptionsControl id, const ControlState& state) {
+    if (!loaded()) return;
+    const int ctl = kIds[static_cast<int>(id)];
+    HWND c = control(ctl);
+    if (static_cast<bool>(IsWindowEnabled(c)) != state.enabled) EnableWindow(c, state.enabled);
+    if (id == OptionsControl::cmbKindCmp) return;
+    if (isButtonWithState(id)) {
+        // Greyed needs a three-state box.
+        if (state.value == 2) SendMessageW(c, BM_SETSTYLE, BS_AUTO3STATE, TRUE);
+        SendMessageW(c, BM_SETCHECK,
+                     state.value == 1 ? BST_CHECKED : state.value == 2 ? BST_INDETERMINATE : BST_UNCHECKED, 0);
+    }
+    if (text(ctl) != state.text) {
+        showing_ = true;
+        SetWindowTextW(c, wide(state.text).c_str());
+        showing_ = false;
+    }
+}
+
+void FrmOptions::showKindEntries(const std::array<std::string, 3>& entries) {
+    if (!loaded()) return;
+    HWND list = control(IDC_CMBKINDCMP);
+    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    for (const std::string& text : entries)
+        if (!text.empty()) SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(text).c_str()));
+}
+
+void FrmOptions::showKindIndex(int index) {
+    if (loaded()) SendMessageW(control(IDC_CMBKINDCMP), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 LRESULT FrmOptions::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -262,71 +257,24 @@ LRESULT FrmOptions::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 void FrmOptions::onCommand(int id, UINT code) {
     switch (id) {
-    case IDC_CHKSELECTCMP: if (code == BN_CLICKED) chkSelectCmp_Click(); return;
-    case IDC_OPTCMPDEC: if (code == BN_CLICKED) optCmpDec_Click(); return;
-    case IDC_OPTNORMALDEC: if (code == BN_CLICKED) optNormalDec_Click(); return;
-    case IDC_CHKSELECTDISP: if (code == BN_CLICKED) chkSelectDisp_Click(); return;
-    case IDC_CMBKINDCMP: if (code == CBN_SELCHANGE) cmbKindCmp_Click(); return;
-    case IDC_CMDSELECTDIR: if (code == BN_CLICKED) cmdSelectDir_Click(); return;
+    case IDC_CHKSELECTCMP: if (code == BN_CLICKED) rules_.chkSelectCmp_Click(boxValue(id)); return;
+    case IDC_OPTCMPDEC: if (code == BN_CLICKED) rules_.optCmpDec_Click(); return;
+    case IDC_OPTNORMALDEC: if (code == BN_CLICKED) rules_.optNormalDec_Click(); return;
+    case IDC_CHKSELECTDISP: if (code == BN_CLICKED) rules_.chkSelectDisp_Click(boxValue(id)); return;
+    case IDC_CMBKINDCMP:
+        if (code == CBN_SELCHANGE)
+            rules_.cmbKindCmp_Click(static_cast<int>(SendMessageW(control(id), CB_GETCURSEL, 0, 0)));
+        return;
+    case IDC_CMDSELECTDIR:
+        if (code == BN_CLICKED)
+            rules_.packFolderChosen(fstrBrowseFolder(hwnd(), kFolderPrompt, text(IDC_TXTPACKFILEDISP)));
+        return;
     case IDC_TXTPACKFILEDISP:
-        if (code == EN_CHANGE) record_.pstrTxtPackFileDisp = text(IDC_TXTPACKFILEDISP);
+        // The rules' own text going in is no user's edit.
+        if (code == EN_CHANGE && !showing_) rules_.txtPackFileDisp_Change(text(id));
         return;
     default: return;
     }
-}
-
-// R1
-void FrmOptions::chkSelectCmp_Click() {
-    const int value = boxValue(IDC_CHKSELECTCMP);
-    if (value != 2) {
-        EnableWindow(control(IDC_FRAME2), value == 1);
-        EnableWindow(control(IDC_CMBKINDCMP), value == 1);
-        setText(IDC_OPTCMPDEC, value == 1 ? kCmpByHand : kCmpAuto);
-    }
-    record_.pintChkSelectCmp = static_cast<int16_t>(value);
-}
-
-// R2
-void FrmOptions::optCmpDec_Click() {
-    EnableWindow(control(IDC_FRAME1), TRUE);
-    EnableWindow(control(IDC_CHKSELECTCMP), TRUE);
-    chkSelectCmp_Click();
-    record_.pblnOptNormalDec = false;
-    record_.pblnOptCmpDec = true;
-}
-
-// R3
-void FrmOptions::optNormalDec_Click() {
-    for (int id : {IDC_FRAME1, IDC_FRAME2, IDC_CHKSELECTCMP, IDC_CMBKINDCMP}) EnableWindow(control(id), FALSE);
-    record_.pblnOptNormalDec = true;
-    record_.pblnOptCmpDec = false;
-}
-
-// R4
-void FrmOptions::chkSelectDisp_Click() {
-    const int value = boxValue(IDC_CHKSELECTDISP);
-    if (value != 2) {
-        EnableWindow(control(IDC_CMDSELECTDIR), value == 1);
-        EnableWindow(control(IDC_TXTPACKFILEDISP), value == 1);
-        setText(IDC_FRAPACKDISP, value == 1 ? kPackChosen : kPackSame);
-    }
-    record_.pintChkSelectDisp = static_cast<int16_t>(value);
-}
-
-void FrmOptions::cmbKindCmp_Click() {
-    const LRESULT index = SendMessageW(control(IDC_CMBKINDCMP), CB_GETCURSEL, 0, 0);
-    if (index >= 0 && index < 3) record_.pstrCmbKindCmp = kindTexts_[static_cast<size_t>(index)];
-}
-
-void FrmOptions::cmdSelectDir_Click() {
-    const std::string chosen = fstrBrowseFolder(hwnd(), kFolderPrompt, text(IDC_TXTPACKFILEDISP));
-    if (!chosen.empty()) setText(IDC_TXTPACKFILEDISP, chosen);
-}
-
-int FrmOptions::flngFindKindIndex(const std::string& key) const {
-    for (size_t i = 0; i < kindTexts_.size(); ++i)
-        if (kindKey(kindTexts_[i]) == key) return static_cast<int>(i);
-    return -1;
 }
 
 int FrmOptions::boxValue(int id) const {
@@ -337,19 +285,11 @@ int FrmOptions::boxValue(int id) const {
     }
 }
 
-void FrmOptions::setBoxValue(int id, int value) {
-    HWND box = control(id);
-    if (value == 2) SendMessageW(box, BM_SETSTYLE, BS_AUTO3STATE, TRUE);
-    SendMessageW(box, BM_SETCHECK, value == 1 ? BST_CHECKED : value == 2 ? BST_INDETERMINATE : BST_UNCHECKED, 0);
-}
-
 std::string FrmOptions::text(int id) const {
     HWND c = control(id);
     std::wstring w(static_cast<size_t>(GetWindowTextLengthW(c)) + 1, L'\0');
     w.resize(static_cast<size_t>(GetWindowTextW(c, w.data(), static_cast<int>(w.size()))));
     return utf8(w);
 }
-
-void FrmOptions::setText(int id, const std::string& value) { SetWindowTextW(control(id), wide(value).c_str()); }
 
 }  // namespace howa::win32

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/core/dock_rule.h"
+#include "app/core/options_rules.h"
+#include "app/core/window_ports.h"
 #include "dpi_scale.h"
 #include "message_loop.h"
 #include "settings/options_record.h"
@@ -19,7 +22,9 @@ namespace howa::win32 {
 
 inline constexpr const wchar_t* kOptionsClass = L"HowaOptions";
 
-class FrmOptions : public Window {
+// The view of the options rules; the main window reaches it as its options
+// window port.
+class FrmOptions : public Window, public OptionsWindowPort, public OptionsView {
 public:
     // kindTexts: the CAB32, UNLHA32 and TAR32 state texts, in that order.
     // onTopColour reads the main window's always-on-top switch.
@@ -29,25 +34,32 @@ public:
 
     // Settings menu (and start-up when it was open at the last exit): docks
     // beside the main window and follows its moves from now on.
-    void showDocked();
+    void showDocked() override;
     // The error reporter's request: shown (not docked, not following) with
     // the focus on the compression kind list, on the first page.
-    void showForCompressKind();
+    void showForCompressKind() override;
     // The always-on-top state of the main window, whether or not this is open.
-    void setTopMost(bool onTop);
-    // Unloads when loaded; when the main window is going away itself, it is
-    // not put back into the topmost band.
-    void unload(bool mainGoing = false);
+    void setTopMost(bool onTop) override;
+    // Unloads when loaded: the main window is going away.
+    void unload() override { unload(true); }
+    // When the main window stays, it goes back into the topmost band.
+    void unload(bool mainGoing);
+
+    // OptionsView
+    void showControl(OptionsControl id, const ControlState& state) override;
+    void showKindEntries(const std::array<std::string, 3>& entries) override;
+    void showKindIndex(int index) override;
 
     // The main window's move hook and minimize / restore.
     void mainMoved(int x, int y);
-    void mainMinimized(bool minimized);
+    void follow(OptionsFollow what);
     // Moves beside the main window by the docking rule.
     void dock();
 
     bool loaded() const { return hwnd() != nullptr; }
     // Open through the main window and following it.
-    bool optionFormShow() const { return following_; }
+    bool optionFormShow() const override { return following_; }
+    const OptionsRules& rules() const { return rules_; }
     HWND control(int id) const { return GetDlgItem(hwnd(), id); }
     HWND tabStrip() const { return tab_; }
     // 1-based, as the tab strip counts.
@@ -65,20 +77,9 @@ private:
     bool mainOnTopGreen() const;
     bool mainOnTopMode() const;
     int boxValue(int id) const;
-    void setBoxValue(int id, int value);
     std::string text(int id) const;
-    void setText(int id, const std::string& text);
 
-    void chkSelectCmp_Click();
-    void optCmpDec_Click();
-    void optNormalDec_Click();
-    void chkSelectDisp_Click();
-    void cmbKindCmp_Click();
-    void cmdSelectDir_Click();
-    int flngFindKindIndex(const std::string& key) const;
-
-    OptionsRecord& record_;
-    std::array<std::string, 3> kindTexts_;
+    OptionsRules rules_;
     MessageLoop& loop_;
     HWND main_;
     std::function<int32_t()> onTopColour_;
@@ -87,12 +88,9 @@ private:
     DpiScale scale_;
     std::array<std::vector<HWND>, 2> pages_;
     bool following_ = false;
-    int16_t lastMoveX_ = 0;
-    int16_t lastMoveY_ = 0;
+    // Set while the rules' text goes into the folder box.
+    bool showing_ = false;
+    MoveFollower moves_;
 };
-
-// The key under which a compression kind entry is kept: up to and including
-// its first space ("" when it has none).
-std::string kindKey(const std::string& text);
 
 }  // namespace howa::win32

@@ -4,7 +4,6 @@
 
 #include "archiver/probe.h"
 #include "settings/settings_file.h"
-#include "top_most.h"
 #include "wide_text.h"
 
 namespace howa::win32 {
@@ -25,14 +24,7 @@ void Program::start(const std::string& folder) {
     options_ = std::make_unique<FrmOptions>(
         record_, std::array<std::string, 3>{states.gstrVerCab, states.gstrVerUnlha, states.gstrVerTar}, loop_,
         main.hwnd(), [&main] { return main.onTopColour(); });
-    about_ = std::make_unique<FrmAbout>(states, loop_, [this] {
-        // Still in the always-on-top mode: the main window, then the options
-        // window, go back into the topmost band.
-        if (main_->onTopColour() != kButtonFaceColour) {
-            SetTopMost(main_->hwnd(), true);
-            options_->setTopMost(true);
-        }
-    });
+    about_ = std::make_unique<FrmAbout>(states, loop_, main.hwnd());
     main.setOptionsWindow(options_.get());
     main.setVersionWindow(about_.get());
     if (!folder.empty()) main.useSettingsFile(folder);

@@ -224,6 +224,30 @@ TEST_F(Win32Window, OptionsWindowDocksByTheRuleAndFollowsAMove) {
     EXPECT_FALSE(options.optionFormShow());
 }
 
+// The stored options come back into the controls, each with its rule.
+TEST_F(Win32Window, OptionsWindowLoadsTheRecordWithItsRules) {
+    OptionsRecord& record = program->record();
+    record.pintChkSelectCmp = 1;
+    record.pblnOptNormalDec = true;
+    record.pblnOptCmpDec = false;
+    record.pintChkSelectDisp = 1;
+    record.pstrTxtPackFileDisp = "D:\\展開先";
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_SET, 0);
+    win32::FrmOptions& options = program->options();
+    EXPECT_EQ(SendMessageW(options.control(IDC_OPTNORMALDEC), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(options.control(IDC_OPTCMPDEC), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(windowText(options.control(IDC_OPTCMPDEC)), "圧縮変換（圧縮形式は手動選択）");
+    for (int id : {IDC_FRAME1, IDC_FRAME2, IDC_CHKSELECTCMP, IDC_CMBKINDCMP})
+        EXPECT_FALSE(IsWindowEnabled(options.control(id))) << id;
+    EXPECT_EQ(windowText(options.control(IDC_TXTPACKFILEDISP)), "D:\\展開先");
+    EXPECT_TRUE(IsWindowEnabled(options.control(IDC_TXTPACKFILEDISP)));
+    EXPECT_EQ(windowText(options.control(IDC_FRAPACKDISP)), "解凍先（指定された場所に解凍）");
+    EXPECT_EQ(record.pstrTxtPackFileDisp, "D:\\展開先");
+    EXPECT_EQ(record.pPackDisp(), "D:\\展開先");
+    // The kind list offers the three archivers as the probe found them.
+    EXPECT_EQ(SendMessageW(options.control(IDC_CMBKINDCMP), CB_GETCOUNT, 0, 0), 3);
+}
+
 // What the version window showed, read while it was open.
 struct AboutSeen {
     std::string caption;
