@@ -2,6 +2,8 @@
 #include "frm_main.h"
 
 #include <commctrl.h>
+
+#include <utility>
 #include <windowsx.h>
 
 #include "archiver/bridge.h"
@@ -76,7 +78,15 @@ void FrmMain::load() {
     registerClass(kMainClass, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINMENU));
     create(kMainClass, L"ホワリン", kStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, menu);
-    popup_ = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_POPUP));
+    // The icon for the title bar and the task switcher, also where the
+    // class's icon is not asked for.
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    for (const auto [kind, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+        const int size = GetSystemMetrics(metric);
+        SendMessageW(hwnd(), WM_SETICON, static_cast<WPARAM>(kind),
+                     reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_HOWA), IMAGE_ICON, size, size, 0)));
+    }
+    popup_ = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_POPUP));
     loop_.setAccelerators(hwnd(), LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ACCEL)));
     loop_.addDialogWindow(hwnd());
 
