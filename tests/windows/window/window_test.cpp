@@ -207,6 +207,13 @@ TEST_F(Win32Window, OptionsWindowDocksByTheRuleAndFollowsAMove) {
         EXPECT_NEAR(o.left, right ? m.right : m.left - optionsWidth, 2);
         EXPECT_EQ(o.top, m.top);
     }
+    // Minimized, the main window takes the options window away; restored, back.
+    ShowWindow(main().hwnd(), SW_MINIMIZE);
+    pumpAll();
+    EXPECT_FALSE(IsWindowVisible(options.hwnd()));
+    ShowWindow(main().hwnd(), SW_RESTORE);
+    pumpAll();
+    EXPECT_TRUE(IsWindowVisible(options.hwnd()));
     // The two rules of the compression format, written through to the record.
     click(options.control(IDC_CHKSELECTCMP));
     EXPECT_TRUE(IsWindowEnabled(options.control(IDC_CMBKINDCMP)));
@@ -280,6 +287,56 @@ TEST_F(Win32Window, VersionWindowListsTheSixArchiverStates) {
     EXPECT_TRUE(GetWindowLongW(main().hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
+// The pointer over an entry of the list, as a user's mouse would be; the
+// point in the list's client coordinates, as the click message carries it.
+LPARAM pointAt(HWND list, int index) {
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    const POINT client{item.left + 5, (item.top + item.bottom) / 2};
+    POINT at = client;
+    ClientToScreen(list, &at);
+    SetCursorPos(at.x, at.y);
+    return MAKELPARAM(client.x, client.y);
+}
+
+void CALLBACK closeMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    EndMenu();
+}
+
+TEST_F(Win32Window, MouseAndDeleteKeyFollowTheListRules) {
+    const std::string a = dir.write("a.txt", "a"), b = dir.write("b.txt", "b"), c = dir.write("c.txt", "c");
+    dropFiles(list(), {a, b, c});
+    ASSERT_EQ(listCount(list()), 3);
+    // A click on the second entry makes it current and selected; Delete removes it.
+    const LPARAM second = pointAt(list(), 1);
+    SendMessageW(list(), WM_LBUTTONDOWN, MK_LBUTTON, second);
+    SendMessageW(list(), WM_LBUTTONUP, 0, second);
+    EXPECT_EQ(main().fileList().currentEntry(), 1);
+    SendMessageW(list(), WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(listEntries(list()), (std::vector<std::string>{a, c}));
+    // Delete without a current entry does nothing, even with entries selected.
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_ALLSEL, 0);
+    SendMessageW(list(), WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(listCount(list()), 2);
+    // A right click on an entry while two are selected keeps the selection;
+    // the entry becomes current and the pop-up menu opens (closed again
+    // from a timer).
+    SetTimer(nullptr, 0, 100, closeMenu);
+    SendMessageW(list(), WM_RBUTTONDOWN, MK_RBUTTON, pointAt(list(), 0));
+    EXPECT_EQ(main().fileList().currentEntry(), 0);
+    EXPECT_EQ(SendMessageW(list(), LB_GETSELCOUNT, 0, 0), 2);
+    // A left click below the entries: nothing current, nothing selected.
+    RECT client;
+    GetClientRect(list(), &client);
+    POINT below{5, client.bottom - 3};
+    ClientToScreen(list(), &below);
+    SetCursorPos(below.x, below.y);
+    SendMessageW(list(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, client.bottom - 3));
+    EXPECT_EQ(main().fileList().currentEntry(), -1);
+    EXPECT_EQ(SendMessageW(list(), LB_GETSELCOUNT, 0, 0), 0);
+}
+
 // With the fake archiver libraries on the library path (WINEPATH), the
 // automatic choice packs first.
 TEST_F(Win32Window, CompressedConversionAndRestorationThroughTheArchiverLibraries) {
@@ -299,6 +356,20 @@ TEST_F(Win32Window, CompressedConversionAndRestorationThroughTheArchiverLibrarie
     EXPECT_EQ(shown().back(), "復元終了");
     EXPECT_EQ(readFile(file), bytes);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"データ.xls"});
+}
+
+// 選択ファイルを解凍 on the right-clicked archive, through its library.
+TEST_F(Win32Window, ExtractsTheRightClickedArchiveThroughItsLibrary) {
+    if (dllStates().gstrVerUnzip == absentText("UNZIP32.DLL")) GTEST_SKIP() << "no archiver libraries on the library path";
+    // The fake library's own container: one entry 中身.txt holding "ok".
+    const std::string archive = dir.write("データ.zip", std::string("HOWAFAKE1\n\x92\x86\x90\x67.txt\n2\nok"));
+    dropFiles(list(), {archive});
+    SetTimer(nullptr, 0, 100, closeMenu);
+    SendMessageW(list(), WM_RBUTTONDOWN, MK_RBUTTON, pointAt(list(), 0));
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_MELTFILE, 0);
+    EXPECT_EQ(shown(), std::vector<std::string>{"解凍終了"});
+    EXPECT_EQ(listCount(list()), 0);
+    EXPECT_EQ(readFile(dir.file("データ") + "\\中身.txt"), "ok");
 }
 
 }  // namespace
