@@ -255,6 +255,28 @@ TEST_F(Win32Window, OptionsWindowLoadsTheRecordWithItsRules) {
     EXPECT_EQ(SendMessageW(options.control(IDC_CMBKINDCMP), CB_GETCOUNT, 0, 0), 3);
 }
 
+// No usable compression kind chosen: the message, then the options window
+// with the focus on the kind list.
+TEST_F(Win32Window, NoChosenCompressionKindBringsUpTheOptionsWindow) {
+    OptionsRecord& record = program->record();
+    record.pblnOptCmpDec = true;
+    record.pblnOptNormalDec = false;
+    record.pintChkSelectCmp = 1;
+    record.pstrCmbKindCmp = "形式の選択";
+    dropFiles(list(), {dir.write("a.txt", "abc")});
+    click(control(IDC_CMDENC));
+    EXPECT_EQ(shown(), std::vector<std::string>{"圧縮形式が選択されていません。"});
+    EXPECT_EQ(windowText(main().hwnd()), "ホワリン-エラー発生");
+    win32::FrmOptions& options = program->options();
+    ASSERT_TRUE(options.loaded());
+    EXPECT_TRUE(IsWindowVisible(options.hwnd()));
+    EXPECT_EQ(options.selectedPage(), 1);
+    EXPECT_EQ(GetFocus(), options.control(IDC_CMBKINDCMP));
+    // Opened by the error reporter, it does not follow the main window.
+    EXPECT_FALSE(options.optionFormShow());
+    EXPECT_EQ(listCount(list()), 1);
+}
+
 // What the version window showed, read while it was open.
 struct AboutSeen {
     std::string caption;
