@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # one, so wine builds its prefix with a display too (a prefix first started
 # without one shows black windows).
 if [[ -z ${DISPLAY:-} && -z ${HOWA_XVFB:-} ]] && command -v xvfb-run >/dev/null; then
-    HOWA_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$0" "$@"
+    HOWA_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$PWD/scripts/test-windows.sh" "$@"
 fi
 # A window manager on the virtual display, as on a desktop: wine then
 # shows and hides windows at once instead of waiting for one.
