@@ -23,6 +23,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 export LC_ALL=C.UTF-8
 
 cmake --preset "$preset" >/dev/null
+# A prefix whose first start was cut short (a failed build ends the run and
+# its wine server) lacks system DLLs: made again.
+[[ -f "$WINEPREFIX/.howa-ready" ]] || rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 # One wine server for the whole run instead of one per program.
 wineserver -p 2>/dev/null || true
@@ -31,7 +34,7 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 # test program they would inherit its output pipe and keep ctest waiting.
 # The first start also builds the prefix (tens of seconds), meanwhile the
 # build runs (it starts no Windows program).
-wineboot >/dev/null 2>&1 &
+{ wineboot >/dev/null 2>&1 && touch "$WINEPREFIX/.howa-ready"; } &
 boot=$!
 
 cmake --build --preset "$preset" -j 6
