@@ -34,10 +34,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 export LC_ALL=C.UTF-8
 
 cmake --preset "$preset" >/dev/null
-# A prefix made before the window tests (without a display or the fonts) is
-# made again.
+# A prefix whose first start was cut short (a failed build ends the run and
+# its wine server) lacks system DLLs, and one made before the window tests
+# has no display or fonts: either is made again.
 marker="$WINEPREFIX/.howa-display-fonts"
-[[ -d $WINEPREFIX && ! -f $marker ]] && rm -rf "$WINEPREFIX"
+[[ -f $marker ]] || rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 # One wine server for the whole run instead of one per program.
 wineserver -p 2>/dev/null || true
@@ -47,15 +48,13 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 # The first start also builds the prefix (tens of seconds), meanwhile the
 # build runs (it starts no Windows program).
 (
-    wineboot >/dev/null 2>&1
-    if [[ ! -f $marker ]]; then
-        # Japanese in the controls: the UI fonts of a Japanese system map to
-        # the installed IPA Gothic.
-        for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "MS UI Gothic" "ＭＳ ゴシック" "ＭＳ Ｐゴシック"; do
-            wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d IPAGothic /f >/dev/null 2>&1
-        done
-        touch "$marker"
-    fi
+    wineboot >/dev/null 2>&1 || exit 1
+    # Japanese in the controls: the UI fonts of a Japanese system map to
+    # the installed IPA Gothic.
+    for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "MS UI Gothic" "ＭＳ ゴシック" "ＭＳ Ｐゴシック"; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d IPAGothic /f >/dev/null 2>&1
+    done
+    touch "$marker"
 ) &
 boot=$!
 
