@@ -5,6 +5,7 @@
 #include <archive_entry.h>
 #include <clocale>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <locale.h>
 #include <memory>
@@ -157,11 +158,13 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
     std::vector<size_t> prints;
     ExtractFolder dest;
     dest.setRules(keptRules);
-    // A destination that exists is opened first (which makes nothing), so
-    // that the screening checks every name against the kept files; a new
-    // one holds none of them, and a refused archive leaves none made.
-    struct stat destStat {};
-    const bool check = keptRules && ::stat(destFolder.c_str(), &destStat) == 0 && S_ISDIR(destStat.st_mode);
+    // A destination that holds files is opened first (which makes nothing),
+    // so that the screening checks every name against the kept files; an
+    // empty or new one holds none of them (one appearing meanwhile is still
+    // never replaced), and a refused archive leaves no folder made.
+    std::error_code ec;
+    const bool check = keptRules && std::filesystem::is_directory(destFolder, ec) &&
+                       !std::filesystem::is_empty(destFolder, ec) && !ec;
     if (check)
         if (int32_t r = dest.open(destFolder); r != 0) return r;
     if (int32_t verdict = screen(archivePath, setup, prints, check ? &dest : nullptr); verdict != 0) return verdict;
