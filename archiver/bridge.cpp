@@ -33,8 +33,8 @@ int32_t ArchiverBridge::compress(int32_t kind, const std::string& archivePath, c
 }
 
 void ArchiverBridge::meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
-                                 bool showDialog) {
-    MeltArchive(ui, states_, archivers_, hwnd_, archivePath, destFolder, showDialog);
+                                 bool showDialog, ExtractionRules& rules) {
+    MeltArchive(ui, states_, archivers_, hwnd_, archivePath, destFolder, showDialog, &rules);
 }
 
 }  // namespace howa

@@ -16,7 +16,7 @@ public:
     int32_t compress(int32_t kind, const std::string& archivePath, const std::string& folder,
                      const std::string& fileName) override;
     void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
-                     bool showDialog) override;
+                     bool showDialog, ExtractionRules& rules) override;
 
 private:
     const DllStateTexts& states_;

@@ -68,6 +68,18 @@ private:
     bool open_ = false;
 };
 
+// The rules an archiver follows during one call.
+class RulesScope {
+public:
+    RulesScope(Archiver& archiver, ExtractionRules& rules) : archiver_(archiver) { archiver_.setRules(&rules); }
+    ~RulesScope() { archiver_.setRules(nullptr); }
+    RulesScope(const RulesScope&) = delete;
+    RulesScope& operator=(const RulesScope&) = delete;
+
+private:
+    Archiver& archiver_;
+};
+
 }  // namespace
 
 void checkCommandPath(const Archiver& archiver, const std::string& path) {
@@ -106,13 +118,17 @@ int32_t flngJudArchive(const DllStateTexts& states, const ArchiverSet& archivers
 }
 
 void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet& archivers, intptr_t hwnd,
-                 const std::string& archivePath, const std::string& destFolder, bool blnShowDlg) {
+                 const std::string& archivePath, const std::string& destFolder, bool blnShowDlg,
+                 ExtractionRules* rules) {
     int32_t kind = judge(states, archivers, archivePath, &destFolder);
     if (kind == kArcUnknown) {
         ui.message("このファイルは解凍できません。", MsgButtons::Ok, MsgIcon::Exclamation);
         raise(errExtract, archivePath);
     }
     Archiver& archiver = archiverOf(archivers, kind);
+    ExtractionRules own;
+    ExtractionRules& kept = rules ? *rules : own;
+    kept.keep(archivePath);
     // The archivers are handed a folder that may not exist yet.
     std::error_code ec;
     const bool existed = std::filesystem::exists(fsPath(destFolder), ec);
@@ -121,6 +137,7 @@ void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet
 
     int32_t result = 1;
     SurfaceDialog dialog(ui, archiver, archivePath);
+    RulesScope scope(archiver, kept);
     switch (kind) {
     case kArcCab: result = flngMeltCab(archiver, hwnd, archivePath, destFolder, blnShowDlg); break;
     case kArcLzh: result = flngMeltLzh(archiver, hwnd, archivePath, destFolder, blnShowDlg); break;
@@ -132,6 +149,8 @@ void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet
     // A folder made for a failed extraction goes again when nothing is in it.
     if (result != 0 && !existed) std::filesystem::remove(fsPath(destFolder), ec);
     if (result == kUnsafeEntryResult) raise(errUnsafeEntry, archivePath);
+    if (result == kKeptFileResult)
+        raise(errSameFile, kept.clashPath() + ": 書庫から取り出すファイルがこのファイルを置き換えるため、何も書き込みませんでした。");
     if (result != 0) raise(errExtract, archivePath);
 }
 

@@ -99,14 +99,25 @@ bool looksLikeGzip(const std::string& path) {
     return in && std::fread(sig, 1, 2, in.get()) == 2 && sig[0] == 0x1F && sig[1] == 0x8B;
 }
 
-int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
+int32_t gunzipInto(const std::string& archive, const std::string& destFolder, ExtractionRules* rules) {
     File in(std::fopen(archive.c_str(), "rb"));
     if (!in) return 1;
     ExtractFolder dest;
+    dest.setRules(rules);
     if (int32_t r = dest.open(destFolder); r != 0) return r;
-    NewFile out(dest.root());
-    if (out.create(0666) != 0) return 1;
+    NewFile out(dest.root(), rules);
     off_t written = 0;
+    std::string stored, name;
+    // The name is known once the first header is read, before any data:
+    // checked against the kept files then, and the file made.
+    auto start = [&]() -> int32_t {
+        name = plainStoredName(stored);
+        if (name.empty()) name = fstrStripPath(fstrRemoveExtension(archive));
+        if (name.empty()) name = "data";
+        if (int32_t kept = dest.checkKept(name); kept != 0) return kept;
+        return out.create(rules && rules->fileMode >= 0 ? static_cast<mode_t>(rules->fileMode & 0777) : 0666);
+    };
+    bool started = false;
 
     z_stream z{};
     if (inflateInit2(&z, 15 + 16) != Z_OK) return 1;
@@ -118,7 +129,6 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
 
     std::vector<unsigned char> inBuf(kBlock), outBuf(kBlock);
     bool ok = true, firstMember = true, ended = false;
-    std::string stored;
     time_t mtime = 0;
     while (ok && !ended) {
         if (z.avail_in == 0) {
@@ -135,13 +145,20 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
         int r = inflate(&z, Z_NO_FLUSH);
         if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) ok = false;
         size_t have = outBuf.size() - z.avail_out;
-        if (have && !out.write(outBuf.data(), have, written)) ok = false;
-        written += static_cast<off_t>(have);
         if (firstMember && header.done == 1) {
             stored.assign(nameBuf.data());
             mtime = static_cast<time_t>(header.time);
             firstMember = false;
         }
+        if (have && !started) {
+            if (int32_t refused = start(); refused != 0) {
+                inflateEnd(&z);
+                return refused;
+            }
+            started = true;
+        }
+        if (have && !out.write(outBuf.data(), have, written)) ok = false;
+        written += static_cast<off_t>(have);
         if (ok && r == Z_STREAM_END) {
             // Another member may follow; anything else after the end is ignored.
             if (z.avail_in == 0) {
@@ -158,10 +175,9 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
         }
     }
     inflateEnd(&z);
-    std::string name = plainStoredName(stored);
-    if (name.empty()) name = fstrStripPath(fstrRemoveExtension(archive));
-    if (name.empty()) name = "data";
     if (!ok) return 1;
+    if (!started)
+        if (int32_t r = start(); r != 0) return r;
     const struct timespec times[2] = {{mtime, mtime > 0 ? 0 : UTIME_OMIT}, {mtime, mtime > 0 ? 0 : UTIME_OMIT}};
     if (!out.finish(written, times)) return 1;
     return out.commit(name);
