@@ -83,7 +83,7 @@ def report(title, res, ratios):
     print("| CPUs | " + " | ".join(names) + " | " + " | ".join(r[0] for r in ratios) + " |")
     print("| --- " * (1 + len(names) + len(ratios)) + "|")
     for label, med in res.items():
-        cells = [f"{med[n]:.3f} s" for n in names] + [f"{med[a] / med[b]:.2f}" for _, a, b in ratios]
+        cells = [f"{med[n] * 1000:.1f} ms" for n in names] + [f"{med[a] / med[b]:.2f}" for _, a, b in ratios]
         print(f"| {label} | " + " | ".join(cells) + " |")
 
 
