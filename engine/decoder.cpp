@@ -99,9 +99,10 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
             s.error = std::current_exception();
         }
     };
-    // Reading and decoding scale with the cores; seven workers keep the
-    // buffers of the slots in flight within a few MiB.
-    const size_t workers = BlockPipeline::workersFor(in.remaining(), kDecodeBlock, 7);
+    // Reading and decoding scale with the cores; eleven workers keep the
+    // buffers of the slots in flight within a few MiB (under 9 MiB even for
+    // a body of bare IDSPs, whose output is half its size).
+    const size_t workers = BlockPipeline::workersFor(in.remaining(), kDecodeBlock, 11);
     std::vector<Slot> slots(workers + 2);
     BlockPipeline pipeline(workers, [&slots, &decodeSlot](size_t k) { decodeSlot(slots[k]); });
 
