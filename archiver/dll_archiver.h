@@ -50,13 +50,34 @@ public:
 
     const char* fileName() const { return name_.file; }
 
+    // What became of the load, once a call has tried it. Missing: no file of
+    // that name on the DLL search path. Unusable: a file is there but the
+    // system would not load it (another architecture, damaged), or it lacks
+    // the family's version entry; loadProblem() then says why.
+    enum class Load { NotTried, Loaded, Missing, Unusable };
+    Load load() const { return load_; }
+    const std::string& loadProblem() const { return problem_; }
+
 private:
     void* entry(const char* suffix);  // raises when missing
+    void tryLoad();
 
     DllName name_;
     void* module_ = nullptr;
-    bool loadTried_ = false;
+    Load load_ = Load::NotTried;
+    std::string problem_;
 };
+
+// Where the system's DLL search (as this program sets it up: program folder,
+// system folders, PATH; not the current folder) finds a file of that name,
+// or "" when none is there.
+std::string findOnDllPath(const std::string& fileName);
+
+// The machine a PE file is built for ("32ビット (x86)", "64ビット (x64)",
+// "ARM64" ...), or "" when the file is no PE image.
+std::string peMachineOf(const std::string& path);
+// The machine this program is built for, in the same words.
+std::string ownMachine();
 
 // The six DLLs, none loaded yet.
 ArchiverSet dllArchivers();

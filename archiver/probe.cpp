@@ -45,6 +45,24 @@ DllStateTexts GetDllVer(const ArchiverSet& a) {
 
 DllStateTexts GetDllVer() { return GetDllVer(programArchivers()); }
 
+std::vector<std::string> stateTextsInWindowOrder(const DllStateTexts& s) {
+    return {s.gstrVerUnlha, s.gstrVerCab, s.gstrVerTar, s.gstrVerUnzip, s.gstrVerUnrar, s.gstrVerUngca};
+}
+
+std::vector<std::string> archiverLoadProblems(const ArchiverSet& a) {
+    std::vector<std::string> lines;
+#ifdef _WIN32
+    for (Archiver* archiver : {a.unlha.get(), a.cab.get(), a.tar.get(), a.unzip.get(), a.unrar.get(), a.ungca.get()}) {
+        auto* dll = dynamic_cast<DllArchiver*>(archiver);
+        if (dll && dll->load() == DllArchiver::Load::Unusable)
+            lines.push_back(dll->loadProblem());
+    }
+#else
+    (void)a;
+#endif
+    return lines;
+}
+
 const ArchiverSet& programArchivers() {
     // On Windows the archiver DLLs installed on the machine; elsewhere ours.
 #ifdef _WIN32

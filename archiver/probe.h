@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archiver.h"
 
@@ -32,6 +33,16 @@ std::string versionText(int16_t answer);
 DllStateTexts GetDllVer(const ArchiverSet& archivers);
 // The same for the program's own archivers.
 DllStateTexts GetDllVer();
+
+// The six state texts in the version window's order: UNLHA32, CAB32, TAR32,
+// UNZIP32, UNRAR32, UnGCA32.
+std::vector<std::string> stateTextsInWindowOrder(const DllStateTexts& states);
+
+// For every archiver of the set, in the version window's order, that is a
+// library file the probe found but could not use: one line saying which file
+// and why (another architecture, not loadable, no version entry). Empty for
+// the built-in archivers, and before the probe has run.
+std::vector<std::string> archiverLoadProblems(const ArchiverSet& archivers);
 
 // The program's archivers and the probe's result, for the whole process.
 const ArchiverSet& programArchivers();

@@ -9,6 +9,7 @@ const char* usageText() {
            "  howa-cli restore [--dest DIR] [--delete] [--yes] [--quiet] FILE...\n"
            "  howa-cli info FILE...\n"
            "  howa-cli extract [--dest DIR] [--yes] [--quiet] ARCHIVE...\n"
+           "  howa-cli archivers\n"
            "  howa-cli --help | --version\n"
            "\n"
            "  convert   ファイルを空白テキスト (名前_E.txt) に変換します。\n"
@@ -17,6 +18,8 @@ const char* usageText() {
            "            (書庫: 圧縮変換されたファイルの書庫の種類 CAB, LZH, gzip; それ以外は -)。\n"
            "  extract   書庫 (LZH, CAB, TAR/gzip, ZIP, RAR) を書庫名のフォルダに解凍します\n"
            "            (書庫と同じ場所、または --dest DIR の中)。\n"
+           "  archivers 書庫ライブラリの状態をバージョン情報と同じ順に 1 行ずつ表示します\n"
+           "            (見つかったが使えないライブラリは、その理由を標準エラーに)。\n"
            "\n"
            "  --dest DIR   出力先フォルダ (省略時は元ファイルと同じフォルダ)\n"
            "  --delete     成功後に元ファイルを削除します\n"
@@ -42,7 +45,14 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::s
     else if (cmd == "restore") out.command = Command::Restore;
     else if (cmd == "info") out.command = Command::Info;
     else if (cmd == "extract") out.command = Command::Extract;
-    else {
+    else if (cmd == "archivers") {
+        out.command = Command::Archivers;
+        if (args.size() > 1) {
+            error = "archivers は引数を取りません: " + args[1];
+            return false;
+        }
+        return true;
+    } else {
         error = "不明なコマンドです: " + cmd;
         return false;
     }

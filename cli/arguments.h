@@ -6,7 +6,7 @@
 
 namespace howa::cli {
 
-enum class Command { Help, Version, Convert, Restore, Info, Extract };
+enum class Command { Help, Version, Convert, Restore, Info, Extract, Archivers };
 
 struct Arguments {
     Command command = Command::Help;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/file_io.h"
+#include "long_paths.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -17,7 +18,7 @@ std::string fullPath(const std::string& path) {
     // Windows itself takes ".." by the text of the path.
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(fsPath(path), ec);
-    return ec ? path : utf8Path(p.lexically_normal());
+    return ec ? path : longPathForm(utf8Path(p.lexically_normal()));
 #else
     std::string abs = path;
     if (abs.empty() || abs[0] != '/') {
@@ -45,7 +46,11 @@ std::string escapedField(const std::string& text) {
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
+#ifndef _WIN32
+        // On Windows the backslash is the separator of every path and no
+        // name can hold one, so it stays as it is there.
         case '\\': out += "\\\\"; break;
+#endif
         default: out += c;
         }
     }

@@ -21,6 +21,7 @@
 #include "engine/head.h"
 #include "settings/options_record.h"
 #include "terminal_surface.h"
+#include "wildcards.h"
 
 namespace howa::cli {
 namespace {
@@ -143,6 +144,15 @@ int runInfo(const Arguments& args) {
     return status;
 }
 
+// The probe's six state texts, one a line, in the version window's order;
+// a library that is there but unusable gets a line on stderr saying why.
+int runArchivers() {
+    for (const std::string& text : stateTextsInWindowOrder(dllStates())) std::cout << text << '\n';
+    std::cout << std::flush;
+    for (const std::string& problem : archiverLoadProblems(programArchivers())) std::cerr << problem << '\n';
+    return kExitOk;
+}
+
 }  // namespace
 }  // namespace howa::cli
 
@@ -156,6 +166,7 @@ int main(int argc, char** argv) {
         std::cerr << "howa-cli: " << error << "\n\n" << usageText();
         return kExitUsage;
     }
+    args.files = expandWildcards(args.files);
     switch (args.command) {
     case Command::Help:
         std::cout << "ホワリン: ファイルを空白テキストに変換し、元に戻します。\n\n" << usageText();
@@ -167,6 +178,8 @@ int main(int argc, char** argv) {
         return runInfo(args);
     case Command::Extract:
         return runExtract(args);
+    case Command::Archivers:
+        return runArchivers();
     case Command::Convert:
     case Command::Restore:
         return runBatch(args);

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/file_io.h"
@@ -43,6 +44,13 @@ bool stdinIsTerminal() {
 }
 
 void prepareConsole() {
+    // The console is the user's: its code pages go back as they were at exit.
+    static const UINT output = GetConsoleOutputCP(), input = GetConsoleCP();
+    if (output && input)
+        std::atexit([] {
+            SetConsoleOutputCP(output);
+            SetConsoleCP(input);
+        });
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCP(CP_UTF8);
 }

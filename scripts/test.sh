@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test: the normal build, the
 # whole suite again under AddressSanitizer and UBSan with short fuzz runs, and
-# the Windows build's tests under wine.
+# the Windows builds' tests under wine: 32-bit (the one that loads the
+# archiver DLLs users have) and 64-bit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -14,4 +15,5 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize -j "$jobs"
 
-scripts/test-windows.sh
+scripts/test-windows.sh windows
+scripts/test-windows.sh windows-x64

@@ -161,6 +161,26 @@ TEST(Cli, ConvertedFilesSavedAgainByAnEditorAreReadAndRestored) {
     }
 }
 
+// The probe's texts as the version window orders them (UNRAR32 before
+// UnGCA32), from the built-in archivers; nothing on stderr, since none of
+// them is a library that failed to load.
+TEST(Cli, ArchiversListsTheProbeInTheVersionWindowsOrder) {
+    test::TempDir dir;
+    Result got = runCli(dir, {"archivers"});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out,
+              "UNLHA32.DLL ....Version. 1.00\n"
+              "CAB32.DLL ....Version. 1.00\n"
+              "TAR32.DLL ....Version. 1.00\n"
+              "UNZIP32.DLL ....Version. 1.00\n"
+              "UNRAR32.DLL ....Version. 1.00\n"
+              "UnGCA32.DLL ....なし\n");
+    EXPECT_EQ(got.err, "");
+    Result extra = runCli(dir, {"archivers", "x"});
+    EXPECT_EQ(extra.status, 2);
+    EXPECT_NE(extra.err.find("archivers は引数を取りません"), std::string::npos) << extra.err;
+}
+
 TEST(Cli, QuestionsWithoutTerminalAreDeclinedUnlessYes) {
     test::TempDir dir;
     std::string plain = dir.write("p.doc", "plain");

@@ -1,5 +1,6 @@
-// The version window: its rows for absent, present and unusable archivers,
-// its captions, and the topmost state put back when it closes.
+// The version window as a view: it shows the rows it is given (the rows
+// themselves are the archiver bridge's, tested there), its captions and keys,
+// and the topmost state put back when it closes.
 #include <QTimer>
 
 #include "ui/qt/frmabout.h"
@@ -45,26 +46,13 @@ private slots:
 void AboutTest::rows_data() {
     QTest::addColumn<DllStateTexts>("states");
     QTest::addColumn<QStringList>("rows");
-
-    QTest::newRow("none installed") << allAbsent()
-                                    << QStringList{" UNLHA32.DLL-------なし", " CAB32.DLL---------なし",
-                                                   " TAR32.DLL---------なし", " UNZIP32.DLL-------なし",
-                                                   " UNRAR32.DLL-------なし", " UnGCA32.DLL-------なし"};
     DllStateTexts mixed = allAbsent();
-    mixed.gstrVerCab = "CAB32.DLL ....Version. " + versionText(120);
-    mixed.gstrVerUnzip = "UNZIP32.DLL ....Version. " + versionText(0);  // answers 0: present
-    mixed.gstrVerUnrar = kUnrarNeedsDll;                                // UNRAR.DLL missing
+    mixed.gstrVerUnrar = kUnrarNeedsDll;
     mixed.gstrVerUngca = "UnGCA32.DLL ....Version. " + versionText(1050);
-    QTest::newRow("present, 0, unusable, 1050")
+    QTest::newRow("in the fixed-pitch list, in order")
         << mixed
-        << QStringList{" UNLHA32.DLL-------なし", " CAB32.DLL---------v1.20", " TAR32.DLL---------なし",
-                       " UNZIP32.DLL-------v0.00", " UNRAR32.DLL-------使用不可", " UnGCA32.DLL-------v10.5"};
-    DllStateTexts rar = allAbsent();
-    rar.gstrVerUnrar = "UNRAR32.DLL ....Version. " + versionText(99);
-    QTest::newRow("UNRAR32 fifth, UnGCA32 sixth")
-        << rar
         << QStringList{" UNLHA32.DLL-------なし", " CAB32.DLL---------なし", " TAR32.DLL---------なし",
-                       " UNZIP32.DLL-------なし", " UNRAR32.DLL-------v0.99", " UnGCA32.DLL-------なし"};
+                       " UNZIP32.DLL-------なし", " UNRAR32.DLL-------使用不可", " UnGCA32.DLL-------v10.5"};
 }
 
 void AboutTest::rows() {

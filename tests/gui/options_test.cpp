@@ -11,7 +11,6 @@
 #include "controls/tab_strip.h"
 #include "engine/errors.h"
 #include "linked_window.h"
-#include "settings/dock_rule.h"
 
 using namespace howa;
 using namespace howa::test;
@@ -30,8 +29,6 @@ private slots:
     void restoreChoice_data();
     void restoreChoice();
     void tabClickSwitchesPages();
-    void dockRule_data();
-    void dockRule();
     void docksAndFollows();
     void repeatedMoveDoesNotDock();
     void minimizeHidesRestoreShows();
@@ -225,12 +222,9 @@ void OptionsTest::restoreChoice_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<std::string>("after");
     const DllStateTexts s = someStates();
-    QTest::newRow("same text") << s.gstrVerUnlha << 1 << s.gstrVerUnlha;
+    // The list shows the entry the rules find again (their table is in the core tests).
     QTest::newRow("archiver gone since") << present("TAR32.DLL", "0.95") << 2 << s.gstrVerTar;
-    QTest::newRow("archiver come since") << absentText("CAB32.DLL") << 0 << s.gstrVerCab;
     QTest::newRow("placeholder") << std::string("形式の選択") << -1 << std::string("形式の選択");
-    QTest::newRow("empty") << std::string() << -1 << std::string();
-    QTest::newRow("name only, no space") << std::string("CAB32.DLL") << -1 << std::string("CAB32.DLL");
 }
 
 void OptionsTest::restoreChoice() {
@@ -255,24 +249,6 @@ void OptionsTest::tabClickSwitchesPages() {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     QVERIFY(lw.o<QComboBox>("cmbKindCmp")->isVisible());
     QVERIFY(!lw.o<QCheckBox>("chkSelectDisp")->isVisible());
-}
-
-void OptionsTest::dockRule_data() {
-    QTest::addColumn<int>("mainLeft");
-    QTest::addColumn<int>("mainWidth");
-    QTest::addColumn<int>("left");
-    // A 15360-twip screen and an options window 3825 twips wide.
-    QTest::newRow("left 8000: room 3535, docks left") << 8000 << 4590 << 8000 - 3825;
-    QTest::newRow("left 7000: room 4535, docks right") << 7000 << 4590 << 7000 + 4590;
-    QTest::newRow("left 7000, wide main: still right, past the edge") << 7000 << 9000 << 16000;
-    QTest::newRow("room exactly the width: right") << 15360 - 2 * 3825 << 4590 << 15360 - 2 * 3825 + 4590;
-    QTest::newRow("left 500 short of the room: left, off screen") << 15360 - 2 * 3825 + 1 << 4590 << 15360 - 3 * 3825 + 1;
-}
-
-void OptionsTest::dockRule() {
-    QFETCH(int, mainLeft);
-    QFETCH(int, mainWidth);
-    QTEST(dockedLeft(15360, mainLeft, mainWidth, 3825), "left");
 }
 
 void OptionsTest::docksAndFollows() {

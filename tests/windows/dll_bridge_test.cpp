@@ -37,6 +37,51 @@ TEST(DllProbe, AbsentEntrylessAndUnrarWithoutUnrarDll) {
     EXPECT_EQ(fake.calls(), (std::vector<std::string>{"Cab\tGetVersion", "Unrar\tGetVersion"}));
 }
 
+// Missing and present-but-unusable stay apart: a library of the other
+// architecture (64-bit beside this 32-bit program, or the reverse) and one
+// without the family's entries count as absent, each with its reason; a
+// library that is simply not there has none.
+TEST(DllProbe, UnusableLibrariesAreAbsentWithTheirReason) {
+    {
+        test::FakeDlls fake("other_arch");  // only CAB32.DLL, built for the other machine
+        ArchiverSet set = dllArchivers();
+        DllStateTexts s = GetDllVer(set);
+        EXPECT_EQ(s.gstrVerCab, "CAB32.DLL ....なし");
+        EXPECT_EQ(s.gstrVerUnlha, "UNLHA32.DLL ....なし");
+        auto& cab = dynamic_cast<DllArchiver&>(*set.cab);
+        EXPECT_EQ(cab.load(), DllArchiver::Load::Unusable);
+        EXPECT_EQ(dynamic_cast<DllArchiver&>(*set.unlha).load(), DllArchiver::Load::Missing);
+        const std::string other = sizeof(void*) == 4 ? "64ビット (x64)" : "32ビット (x86)";
+        const std::vector<std::string> problems = archiverLoadProblems(set);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0], fake.folder() + "\\CAB32.DLL: " + other + "のライブラリです。このプログラム (" +
+                                   ownMachine() + ") が読み込めるのは" + ownMachine() + "のライブラリだけです。");
+        EXPECT_EQ(peMachineOf(fake.folder() + "\\CAB32.DLL"), other);
+        EXPECT_TRUE(fake.calls().empty());
+    }
+    {
+        test::FakeDlls fake("partial");  // CAB32, UNRAR32, entry-less TAR32
+        ArchiverSet set = dllArchivers();
+        GetDllVer(set);
+        EXPECT_EQ(dynamic_cast<DllArchiver&>(*set.cab).load(), DllArchiver::Load::Loaded);
+        EXPECT_EQ(dynamic_cast<DllArchiver&>(*set.unzip).load(), DllArchiver::Load::Missing);
+        EXPECT_EQ(archiverLoadProblems(set),
+                  (std::vector<std::string>{fake.folder() + "\\TAR32.DLL: TarGetVersion がありません。"}));
+    }
+    {
+        test::FakeDlls fake("partial");
+        // A damaged file of that name, found first: the system's own reason.
+        const std::string damaged = fake.dir.makeFolder("damaged");
+        fake.dir.write("damaged\\UNZIP32.DLL", "MZ but nothing after it");
+        test::setEnvironment("PATH", damaged + ";" + environmentText("PATH"));
+        ArchiverSet set = dllArchivers();
+        EXPECT_EQ(GetDllVer(set).gstrVerUnzip, "UNZIP32.DLL ....なし");
+        const std::vector<std::string> problems = archiverLoadProblems(set);
+        ASSERT_EQ(problems.size(), 2u);  // TAR32 without entries, then UNZIP32
+        EXPECT_EQ(problems[1].rfind(damaged + "\\UNZIP32.DLL: 読み込めません (エラー ", 0), 0u) << problems[1];
+    }
+}
+
 TEST(DllProbe, EveryDllPresentAskedInOrder) {
     test::FakeDlls fake("full");
     fake.set("VERSION", "UnZip", "0");     // only UNRAR32 reads 0 as unusable

@@ -19,12 +19,18 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setTextElideMode(Qt::ElideNone);
 }
 
-std::string FileListBox::at(int index) const {
-    QListWidgetItem* it = item(index);
-    return it ? it->text().toStdString() : std::string();
-}
+void FileListBox::insertEntry(const std::string& text) { addItem(QString::fromStdString(text)); }
 
-void FileListBox::append(const std::string& path) { addItem(QString::fromStdString(path)); }
+void FileListBox::removeEntry(int index) { delete takeItem(index); }
+
+void FileListBox::setCurrentEntry(int index) {
+    if (index < 0) {
+        setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
+        setCurrentIndex(QModelIndex());
+    } else {
+        setCurrentRow(index, QItemSelectionModel::NoUpdate);
+    }
+}
 
 int FileListBox::textWidth(const QString& text) const { return fontMetrics().horizontalAdvance(text); }
 
@@ -42,46 +48,7 @@ void FileListBox::updateGeometries() {
     bar->setPageStep(page);
 }
 
-void FileListBox::RemoveListItem(int index) {
-    delete takeItem(index);
-    QString widest;
-    for (int i = QListWidget::count() - 1; i >= 0; --i) {
-        const QString text = item(i)->text();
-        if (textWidth(text) > textWidth(widest)) widest = text;
-    }
-    setHorizontalExtent(textWidth(widest) + 3);
-    mstrLongestItem = widest;
-}
-
-void FileListBox::markDuplicate(int index) {
-    if (QListWidgetItem* current = currentItem()) current->setSelected(false);
-    setCurrentRow(index, QItemSelectionModel::NoUpdate);
-    item(index)->setSelected(true);
-}
-
-void FileListBox::considerWidth(const std::string& path) {
-    const QString text = QString::fromStdString(path);
-    if (textWidth(text) > textWidth(mstrLongestItem)) mstrLongestItem = text;
-}
-
-void FileListBox::repaint() { viewport()->repaint(); }
-
-void FileListBox::removeSelected() {
-    if (!userRemovals_) return;
-    QListWidgetItem* current = currentItem();
-    if (!current || current->text().isEmpty()) return;
-    QString widest;
-    for (int i = QListWidget::count() - 1; i >= 0; --i) {
-        QListWidgetItem* it = item(i);
-        if (it->isSelected()) {
-            delete takeItem(i);
-        } else if (textWidth(it->text()) > textWidth(widest)) {
-            widest = it->text();
-        }
-    }
-    setHorizontalExtent(textWidth(widest) + 3);
-    mstrLongestItem = widest;
-}
+void FileListBox::repaintEntries() { viewport()->repaint(); }
 
 void FileListBox::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
@@ -116,21 +83,11 @@ void FileListBox::keyPressEvent(QKeyEvent* event) {
 void FileListBox::mousePressEvent(QMouseEvent* event) {
     QListWidgetItem* under = itemAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton) {
-        if (under) {
-            QListWidget::mousePressEvent(event);
-        } else {
-            setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
-            setCurrentIndex(QModelIndex());
-            clearSelection();
-        }
-        return;
-    }
-    if (event->button() == Qt::RightButton && under) {
-        if (selectedItems().size() < 2)
-            if (QListWidgetItem* current = currentItem()) current->setSelected(false);
-        setCurrentItem(under, QItemSelectionModel::NoUpdate);
-        under->setSelected(true);
-        emit popupRequested(event->globalPosition().toPoint());
+        // Over an entry the list box's own behaviour.
+        if (under) QListWidget::mousePressEvent(event);
+        else rules_.leftDownOnBlank();
+    } else if (event->button() == Qt::RightButton) {
+        if (rules_.rightDownOn(under ? row(under) : -1)) emit popupRequested(event->globalPosition().toPoint());
     }
 }
 

@@ -1,42 +1,50 @@
-// lstFile: the work list as a list box. Drops of files, the Delete key, the
-// mouse rules of the pop-up menu and a horizontal scroll range that fits the
-// widest entry.
+// lstFile: the work list as a Qt list box, the view of FileListRules. Drops
+// of files, the Delete key and the mouse reach the rules from here; the
+// horizontal scroll range is the one the rules set.
 #pragma once
 
 #include <QListWidget>
 #include <string>
 #include <vector>
 
-#include "app/core/file_list.h"
+#include "app/core/file_list_rules.h"
 
 namespace howa {
 
-class FileListBox : public QListWidget, public FileList {
+class FileListBox : public QListWidget, public FileList, public ListBoxView {
     Q_OBJECT
 public:
     explicit FileListBox(QWidget* parent = nullptr);
 
-    // FileList
-    int count() const override { return QListWidget::count(); }
-    std::string at(int index) const override;
-    void append(const std::string& path) override;
-    void RemoveListItem(int index) override;
-    void markDuplicate(int index) override;
-    void considerWidth(const std::string& path) override;
-    void applyWidth() override { setHorizontalExtent(textWidth(mstrLongestItem) + 3); }
-    void repaint() override;
+    FileListRules& rules() { return rules_; }
 
-    // Removes the selected entries when there is a current entry.
-    void removeSelected();
+    // FileList, as the rules keep it.
+    int count() const override { return rules_.count(); }
+    std::string at(int index) const override { return rules_.at(index); }
+    void append(const std::string& path) override { rules_.append(path); }
+    void RemoveListItem(int index) override { rules_.RemoveListItem(index); }
+    void markDuplicate(int index) override { rules_.markDuplicate(index); }
+    void considerWidth(const std::string& path) override { rules_.considerWidth(path); }
+    void applyWidth() override { rules_.applyWidth(); }
+    void repaint() override { rules_.repaint(); }
 
-    // The scroll width in pixels (0: no horizontal scrolling).
+    // ListBoxView
+    void insertEntry(const std::string& text) override;
+    void removeEntry(int index) override;
+    int textWidth(const std::string& text) const override { return textWidth(QString::fromStdString(text)); }
+    void setHorizontalExtent(int pixels) override;
+    int currentEntry() const override { return currentRow(); }
+    void setCurrentEntry(int index) override;
+    bool isSelected(int index) const override { return item(index)->isSelected(); }
+    void setSelected(int index, bool selected) override { item(index)->setSelected(selected); }
+    int selectedCount() const override { return static_cast<int>(selectedItems().size()); }
+    void repaintEntries() override;
+
+    void removeSelected() { rules_.removeSelected(); }
     int horizontalExtent() const { return extent_; }
-    void setHorizontalExtent(int pixels);
-    const QString& longestItem() const { return mstrLongestItem; }
+    QString longestItem() const { return QString::fromStdString(rules_.longestItem()); }
     int textWidth(const QString& text) const;
-
-    // Entries may be removed by the user (not while a run works on them).
-    void setUserRemovals(bool allowed) { userRemovals_ = allowed; }
+    void setUserRemovals(bool allowed) { rules_.setUserRemovals(allowed); }
 
 signals:
     void filesDropped(const std::vector<std::string>& paths);
@@ -51,9 +59,8 @@ protected:
     void updateGeometries() override;
 
 private:
-    QString mstrLongestItem;
+    FileListRules rules_{*this};
     int extent_ = 0;
-    bool userRemovals_ = true;
 };
 
 }  // namespace howa

@@ -12,6 +12,7 @@
 #include "archiver/probe.h"
 #include "controls/browse_folder.h"
 #include "controls/progress_bar.h"
+#include "controls/check_state.h"
 #include "top_most.h"
 #include "controls/twips.h"
 
@@ -43,13 +44,12 @@ FrmMain::FrmMain(MessageService& messages, OptionsRecord& options, QWidget* pare
     // Fixed single border: the window keeps the size of its contents.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    mblnPrgShow = true;
+    mRules = std::make_unique<MainWindowRules>(*this, lstFile->rules(), mOptionsRecord);
     gclsProgressBar().PictureBox(picPrgSep);
     // The probe runs before anything reads the archiver states.
     mOwnArchivers = std::make_unique<ArchiverBridge>(dllStates());
     mArchivers = mOwnArchivers.get();
-    lstFile->clear();
-    applyFirstRunValues();
+    mRules->applyFirstRunValues();
 }
 
 FrmMain::~FrmMain() { unload(); }
@@ -128,10 +128,15 @@ void FrmMain::buildControls() {
 
     connect(cmdEnc, &QPushButton::clicked, this, [this] { pressRun(true); });
     connect(cmdDec, &QPushButton::clicked, this, [this] { pressRun(false); });
-    connect(cmdOnTop, &QPushButton::clicked, this, &FrmMain::cmdOnTop_Click);
+    connect(cmdOnTop, &QPushButton::clicked, this, [this] { mRules->onTopClicked(); });
     connect(cmdSHWFolder, &QPushButton::clicked, this, &FrmMain::cmdSHWFolder_Click);
-    connect(chkPDisp, &QCheckBox::clicked, this, &FrmMain::chkPDisp_Click);
-    connect(chkPrgShow, &QCheckBox::clicked, this, &FrmMain::chkPrgShow_Click);
+    for (QCheckBox* box : {chkPDisp, chkOverWrite, chkPrgShow}) {
+        const MainControl id = box == chkPDisp ? MainControl::chkPDisp
+                               : box == chkOverWrite ? MainControl::chkOverWrite : MainControl::chkPrgShow;
+        connect(box, &QCheckBox::clicked, this, [this, box, id] { mRules->boxClicked(id, boxValue(box)); });
+    }
+    connect(txtFileDisp, &QLineEdit::textChanged, this,
+            [this](const QString& text) { mRules->folderTextEdited(text.toStdString()); });
     connect(lstFile, &FileListBox::filesDropped, this,
             [this](const std::vector<std::string>& paths) { AddFilesToList(paths); });
     connect(lstFile, &FileListBox::popupRequested, this, [this](const QPoint& at) { mnuPopUp->popup(at); });
@@ -157,118 +162,92 @@ void FrmMain::buildMenus() {
 
     QMenu* mnuOption = bar->addMenu("オプション(&O)");
     mnuOption->setObjectName("mnuOption");
-    connect(item(mnuOption, "mnuSet", "設定(&C)"), &QAction::triggered, this, &FrmMain::mnuSet_Click);
+    connect(item(mnuOption, "mnuSet", "設定(&C)"), &QAction::triggered, this, [this] { mRules->settingsMenu(); });
 
     QMenu* mnuHelp = bar->addMenu("ヘルプ(&H)");
     mnuHelp->setObjectName("mnuHelp");
-    connect(item(mnuHelp, "mnuVer", "バージョン情報(&A)"), &QAction::triggered, this, &FrmMain::mnuVer_Click);
+    connect(item(mnuHelp, "mnuVer", "バージョン情報(&A)"), &QAction::triggered, this, [this] { mRules->versionMenu(); });
 
     // Never in the menu bar; the list's right click opens it.
     mnuPopUp = new QMenu("ポップアップメニュー", this);
     mnuPopUp->setObjectName("mnuPopUp");
     connect(item(mnuPopUp, "mnuRemove", "選択項目を削除"), &QAction::triggered, lstFile, &FileListBox::removeSelected);
-    connect(item(mnuPopUp, "mnuAllSec", "全て選択"), &QAction::triggered, lstFile, [this] {
-        for (int i = 0; i < lstFile->count(); ++i) lstFile->item(i)->setSelected(true);
-    });
+    connect(item(mnuPopUp, "mnuAllSec", "全て選択"), &QAction::triggered, lstFile,
+            [this] { lstFile->rules().selectAll(); });
     mnuPopUp->addSeparator();
     connect(item(mnuPopUp, "mnuMeltFile", "選択ファイルを解凍"), &QAction::triggered, this,
             &FrmMain::mnuMeltFile_Click);
 }
 
-void FrmMain::applyFirstRunValues() {
-    // "C:\" on Windows; the home folder where there are no drive letters.
-    txtFileDisp->setText(QString::fromStdString(firstRunFolder()));
-    chkPDisp->setChecked(false);
-    chkOverWrite->setChecked(false);
-    chkPrgShow->setChecked(false);
-    chkPDisp_Click();
-    chkPrgShow_Click();
-    SetTopMost(this, true);
-    setOnTopColor(kOnTopColour);
+QWidget* FrmMain::widgetOf(MainControl id) const {
+    switch (id) {
+    case MainControl::cmdEnc: return cmdEnc;
+    case MainControl::cmdDec: return cmdDec;
+    case MainControl::chkPDisp: return chkPDisp;
+    case MainControl::chkOverWrite: return chkOverWrite;
+    case MainControl::txtFileDisp: return txtFileDisp;
+    case MainControl::cmdSHWFolder: return cmdSHWFolder;
+    case MainControl::chkPrgShow: return chkPrgShow;
+    case MainControl::picPrgSep: return picPrgSep;
+    }
+    return nullptr;
 }
 
-void FrmMain::setOnTopColor(int color) {
-    mlngOnTopColor = color;
+void FrmMain::showControl(MainControl id, const ControlState& state) {
+    QWidget* widget = widgetOf(id);
+    widget->setEnabled(state.enabled);
+    widget->setVisible(state.visible);
+    widget->setToolTip(QString::fromStdString(state.toolTip));
+    const QString text = QString::fromStdString(state.text);
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        setBoxValue(box, state.value);
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        button->setText(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && edit->text() != text) {
+        edit->setText(text);
+    }
+}
+
+void FrmMain::showOnTopColour(int32_t color) {
     cmdOnTop->setStyleSheet(QString("QPushButton#cmdOnTop { background-color: %1; border: 1px solid #808080; }")
                                 .arg(colorOf(color, cmdOnTop->palette()).name()));
 }
 
-void FrmMain::cmdOnTop_Click() {
-    const bool turnOn = mlngOnTopColor == kButtonFaceColour;
-    SetTopMost(this, turnOn);
-    mOptions->setTopMost(turnOn);
-    setOnTopColor(turnOn ? kOnTopColour : kButtonFaceColour);
-}
+// Going away, the window leaves the band without being shown again.
+void FrmMain::putOnTop(bool onTop) { SetTopMost(this, onTop, !mblnUnloading); }
 
-void FrmMain::chkPDisp_Click() {
-    if (chkPDisp->checkState() == Qt::PartiallyChecked) return;
-    const bool on = chkPDisp->isChecked();
-    txtFileDisp->setEnabled(on);
-    cmdSHWFolder->setEnabled(on);
-}
+void FrmMain::showProgress(int value) { gclsProgressBar().Value(value); }
 
-void FrmMain::chkPrgShow_Click() {
-    if (chkPrgShow->checkState() == Qt::PartiallyChecked) return;
-    const bool hide = chkPrgShow->isChecked();
-    picPrgSep->setVisible(!hide);
-    mblnPrgShow = !hide;
+void FrmMain::focusFolderText() {
+    // Ready to be typed over; a disabled box cannot take the focus and
+    // keeps it where it is.
+    txtFileDisp->setFocus();
+    txtFileDisp->setSelection(0, static_cast<int>(txtFileDisp->text().size()));
 }
 
 void FrmMain::cmdSHWFolder_Click() {
-    QString chosen = fstrBrowseFolder(this, kFolderPrompt, txtFileDisp->text());
-    if (!chosen.isEmpty()) txtFileDisp->setText(chosen);
-}
-
-void FrmMain::mnuSet_Click() {
-    // Docking beside this window comes with the options window itself.
-    mOptions->showDocked();
-}
-
-void FrmMain::mnuVer_Click() {
-    const bool onTop = mlngOnTopColor != kButtonFaceColour;
-    if (mVersion == &mNoVersion) return;
-    if (onTop) SetTopMost(this, false);
-    mVersion->showModal();
-    if (onTop) SetTopMost(this, true);
+    mRules->folderChosen(fstrBrowseFolder(this, kFolderPrompt, txtFileDisp->text()).toStdString());
 }
 
 void FrmMain::mnuMeltFile_Click() {
-    if (mblnRunning) return;
-    if (mMeltCommand) mMeltCommand(*this);
+    if (mRules->mayExtract() && mMeltCommand) mMeltCommand(*this);
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
-    if (mblnCloseAfterRun && !mblnRunning) {
-        unload();
+    mblnUnloading = true;
+    if (mRules->closeRequested(*this)) {
+        releaseProgressBar();
         event->accept();
-        return;
-    }
-    if (lstFile->count() > 0 &&
-        message("リストに項目が残っています。終了しますか？", MsgButtons::YesNo, MsgIcon::Information) !=
-            MsgAnswer::Yes) {
+    } else {
+        mblnUnloading = false;
         event->ignore();
-        return;
     }
-    if (mblnRunning) {
-        // The run is deep in this window's call stack: stop it first (its
-        // stop question still comes), and close when it has ended.
-        mblnCloseAfterRun = true;
-        setCancelRequested(true);
-        event->ignore();
-        return;
-    }
-    unload();
-    event->accept();
 }
 
 void FrmMain::unload() {
-    if (mblnUnloaded) return;
-    mblnUnloaded = true;
-    SaveSettings();
+    mblnUnloading = true;
+    mRules->unload();
     releaseProgressBar();
-    // Settings are written here once the settings file exists.
-    SetTopMost(this, false, false);
-    mOptions->unload();
 }
 
 }  // namespace howa

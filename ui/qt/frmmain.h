@@ -1,6 +1,7 @@
 // frmMain: the program's window. It hosts the work list, the run buttons,
 // the output folder and the progress bar, and is the user surface of every
-// run started from it.
+// run started from it. Its rules live in MainWindowRules; this is the Qt view
+// over them: layout, wiring and drawing.
 #pragma once
 
 #include <QCheckBox>
@@ -15,17 +16,18 @@
 #include <memory>
 
 #include "app/core/batch_run.h"
+#include "app/core/main_window_rules.h"
 #include "engine/archiver_port.h"
 #include "engine/user_surface.h"
 #include "file_list_box.h"
 #include "message_service.h"
 #include "settings/options_record.h"
 #include "settings/settings_file.h"
-#include "window_ports.h"
+#include "app/core/window_ports.h"
 
 namespace howa {
 
-class FrmMain : public QMainWindow, public UserSurface, public RunHost {
+class FrmMain : public QMainWindow, public UserSurface, public MainWindowView {
     Q_OBJECT
 public:
     // The options record is carried by the options window; the main window
@@ -40,9 +42,12 @@ public:
     void pumpEvents() override;
     void afterErrorMessage(int32_t number) override;
 
-    // RunHost
-    void EnableRunControls() override;
-    void DisableRunControls();
+    // MainWindowView
+    void showControl(MainControl id, const ControlState& state) override;
+    void showOnTopColour(int32_t colour) override;
+    void putOnTop(bool onTop) override;
+    void showProgress(int value) override;
+    void focusFolderText() override;
 
     // The file list's entry points.
     void AddFilesToList(const std::vector<std::string>& paths);
@@ -54,15 +59,16 @@ public:
 
     // The switch's colour as a stored colour value (kOnTopColour, kButtonFaceColour
     // or any RGB value in the byte order blue, green, red).
-    int onTopColor() const { return mlngOnTopColor; }
-    void setOnTopColor(int color);
+    int onTopColor() const { return mRules->onTopColour(); }
+    void setOnTopColor(int color) { mRules->setOnTopColour(color); }
 
-    bool running() const { return mblnRunning; }
-    bool progressShown() const { return mblnPrgShow; }
+    bool running() const { return mRules->running(); }
+    bool progressShown() const { return mRules->progressShown(); }
+    MainWindowRules& rules() { return *mRules; }
 
     // Seams for the windows and the extract command that come later.
-    void setOptionsWindow(OptionsWindowPort* port) { mOptions = port ? port : &mNoOptions; }
-    void setVersionWindow(VersionWindowPort* port) { mVersion = port ? port : &mNoVersion; }
+    void setOptionsWindow(OptionsWindowPort* port) { mRules->setOptionsWindow(port); }
+    void setVersionWindow(VersionWindowPort* port) { mRules->setVersionWindow(port); }
     void setMeltCommand(std::function<void(FrmMain&)> command) { mMeltCommand = std::move(command); }
     void setArchivers(ArchiverPort* port) { mArchivers = port; }
     ArchiverPort* archivers() const { return mArchivers; }
@@ -70,7 +76,7 @@ public:
     // Setting.ini: read now from beside the program (or the user's
     // configuration folder) and written at unload. Without this call the
     // window keeps its first-run values and writes nothing.
-    void useSettingsFile(const std::string& programFolder);
+    void useSettingsFile(const std::string& programFolder) { mRules->useSettingsFile(programFolder); }
 
     FileListBox* fileList() const { return lstFile; }
     QMenu* popupMenu() const { return mnuPopUp; }
@@ -81,27 +87,15 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    void applyFirstRunValues();
     void pressRun(bool convert);
-    RunRequest currentRequest() const;
     void unload();
-    void LoadSettings(const std::string& path);
-    void SaveSettings();
+    QWidget* widgetOf(MainControl id) const;
 
-    void cmdOnTop_Click();
     void cmdSHWFolder_Click();
-    void chkPDisp_Click();
-    void chkPrgShow_Click();
-    void mnuSet_Click();
-    void mnuVer_Click();
     void mnuMeltFile_Click();
 
     MessageService& mMessages;
     OptionsRecord& mOptionsRecord;
-    OptionsWindowPort mNoOptions;
-    VersionWindowPort mNoVersion;
-    OptionsWindowPort* mOptions = &mNoOptions;
-    VersionWindowPort* mVersion = &mNoVersion;
     std::function<void(FrmMain&)> mMeltCommand;
     std::unique_ptr<ArchiverPort> mOwnArchivers;
     ArchiverPort* mArchivers = nullptr;
@@ -122,15 +116,9 @@ private:
     static constexpr qint64 kPumpIntervalMs = 5;
     QElapsedTimer mPumpClock;
 
-    bool mblnPrgShow = true;
-    bool mblnRunning = false;
-    bool mblnCloseAfterRun = false;
-    bool mblnUnloaded = false;
-    bool gblnOptionFormShow = false;
-    int mlngOnTopColor = kButtonFaceColour;
+    bool mblnUnloading = false;
     std::string mstrContactAddress;
-    std::string mstrProgramFolder;
-    bool mblnUseSettings = false;
+    std::unique_ptr<MainWindowRules> mRules;  // made once the controls exist
 };
 
 }  // namespace howa

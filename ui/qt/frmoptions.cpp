@@ -8,7 +8,7 @@
 
 #include "controls/browse_folder.h"
 #include "controls/check_state.h"
-#include "settings/dock_rule.h"
+#include "app/core/dock_rule.h"
 #include "settings/settings_file.h"
 #include "controls/twips.h"
 #include "controls/ui_font.h"
@@ -17,34 +17,23 @@ namespace howa {
 namespace {
 
 constexpr const char* kCaption = "ホワリン-ｵﾌﾟｼｮﾝ";
-constexpr const char* kCmpAuto = "圧縮変換（圧縮形式は自動選択）";
-constexpr const char* kCmpByHand = "圧縮変換（圧縮形式は手動選択）";
-constexpr const char* kPackSame = "解凍先（書庫と同じ場所に解凍）";
-constexpr const char* kPackChosen = "解凍先（指定された場所に解凍）";
 constexpr const char* kFolderPrompt = "出力先フォルダを選択してください";
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// Option buttons of one frame exclude each other; both clear needs the
+// Option buttons of one frame exclude each other; clearing one needs the
 // exclusion off for a moment.
-void clearBoth(QRadioButton* a, QRadioButton* b) {
-    a->setAutoExclusive(false);
-    b->setAutoExclusive(false);
-    a->setChecked(false);
-    b->setChecked(false);
-    a->setAutoExclusive(true);
-    b->setAutoExclusive(true);
+void setOption(QRadioButton* button, bool selected) {
+    if (button->isChecked() == selected) return;
+    button->setAutoExclusive(false);
+    button->setChecked(selected);
+    button->setAutoExclusive(true);
 }
 
 }  // namespace
 
-std::string kindKey(const std::string& text) {
-    const size_t space = text.find(' ');
-    return space == std::string::npos ? std::string() : text.substr(0, space + 1);
-}
-
 FrmOptions::FrmOptions(OptionsRecord& record, std::array<std::string, 3> kindTexts, OptionsHost& host)
-    : QWidget(nullptr), mRecord(record), mKindTexts(std::move(kindTexts)), mHost(host) {
+    : QWidget(nullptr), mRecord(record), mHost(host), mRules(*this, record, std::move(kindTexts)) {
     setObjectName("frmOptions");
     setWindowTitle(kCaption);
     // Fixed dialog border, no minimize or maximize button; a tool window
@@ -77,20 +66,20 @@ void FrmOptions::buildControls() {
     fraSample1 = new QGroupBox("変換形式", fraTabSheet[0]);
     fraSample1->setObjectName("fraSample1");
     fraSample1->setGeometry(tw.rect(120, 240, 3495, 735));
-    optNormalDec = new QRadioButton("1.08以前のの標準変換", fraSample1);
+    optNormalDec = new QRadioButton(fraSample1);
     optNormalDec->setObjectName("optNormalDec");
     optNormalDec->setGeometry(tw.rect(240, 240, 2055, 180));
-    optCmpDec = new QRadioButton(kCmpAuto, fraSample1);
+    optCmpDec = new QRadioButton(fraSample1);
     optCmpDec->setObjectName("optCmpDec");
     optCmpDec->setGeometry(tw.rect(240, 480, 3135, 180));
 
-    Frame1 = new QGroupBox("圧縮形式", fraTabSheet[0]);
+    Frame1 = new QGroupBox(fraTabSheet[0]);
     Frame1->setObjectName("Frame1");
     Frame1->setGeometry(tw.rect(120, 1200, 3495, 1575));
-    chkSelectCmp = new QCheckBox("圧縮形式を選択する", Frame1);
+    chkSelectCmp = new QCheckBox(Frame1);
     chkSelectCmp->setObjectName("chkSelectCmp");
     chkSelectCmp->setGeometry(tw.rect(240, 240, 1935, 180));
-    Frame2 = new QGroupBox("圧縮形式の選択", Frame1);
+    Frame2 = new QGroupBox(Frame1);
     Frame2->setObjectName("Frame2");
     Frame2->setGeometry(tw.rect(240, 600, 3015, 855));
     cmbKindCmp = new QComboBox(Frame2);
@@ -98,18 +87,22 @@ void FrmOptions::buildControls() {
     cmbKindCmp->setEditable(false);
     cmbKindCmp->setGeometry(tw.rect(120, 360, 2775, 300));
 
-    fraPackDisp = new QGroupBox(kPackSame, fraTabSheet[1]);
+    fraPackDisp = new QGroupBox(fraTabSheet[1]);
     fraPackDisp->setObjectName("fraPackDisp");
     fraPackDisp->setGeometry(tw.rect(120, 240, 3495, 1185));
-    chkSelectDisp = new QCheckBox("解凍先を指定する", fraPackDisp);
+    chkSelectDisp = new QCheckBox(fraPackDisp);
     chkSelectDisp->setObjectName("chkSelectDisp");
     chkSelectDisp->setGeometry(tw.rect(120, 360, 1695, 255));
     txtPackFileDisp = new QLineEdit(fraPackDisp);
     txtPackFileDisp->setObjectName("txtPackFileDisp");
     txtPackFileDisp->setGeometry(tw.rect(120, 720, 2895, 270));
-    cmdSelectDir = new QPushButton("...", fraPackDisp);
+    cmdSelectDir = new QPushButton(fraPackDisp);
     cmdSelectDir->setObjectName("cmdSelectDir");
     cmdSelectDir->setGeometry(tw.rect(3020, 720, 255, 270));
+
+    // The design captions and states, from the rules.
+    for (int i = 0; i < kOptionsControlCount; ++i)
+        showControl(static_cast<OptionsControl>(i), mRules.control(static_cast<OptionsControl>(i)));
 
     // A caption that needs more room than its place grows to the right.
     for (QAbstractButton* box : {static_cast<QAbstractButton*>(optNormalDec), static_cast<QAbstractButton*>(optCmpDec),
@@ -119,35 +112,66 @@ void FrmOptions::buildControls() {
     // The pages are drawn above the tab strip's host.
     for (QFrame* page : fraTabSheet) page->raise();
 
-    connect(chkSelectCmp, &QCheckBox::clicked, this, &FrmOptions::chkSelectCmp_Click);
-    connect(optCmpDec, &QRadioButton::clicked, this, &FrmOptions::optCmpDec_Click);
-    connect(optNormalDec, &QRadioButton::clicked, this, &FrmOptions::optNormalDec_Click);
-    connect(chkSelectDisp, &QCheckBox::clicked, this, &FrmOptions::chkSelectDisp_Click);
-    connect(cmbKindCmp, &QComboBox::activated, this, &FrmOptions::cmbKindCmp_Click);
+    connect(chkSelectCmp, &QCheckBox::clicked, this, [this] { mRules.chkSelectCmp_Click(boxValue(chkSelectCmp)); });
+    connect(optCmpDec, &QRadioButton::clicked, this, [this] { mRules.optCmpDec_Click(); });
+    connect(optNormalDec, &QRadioButton::clicked, this, [this] { mRules.optNormalDec_Click(); });
+    connect(chkSelectDisp, &QCheckBox::clicked, this, [this] { mRules.chkSelectDisp_Click(boxValue(chkSelectDisp)); });
+    connect(cmbKindCmp, &QComboBox::activated, this, [this](int index) { mRules.cmbKindCmp_Click(index); });
     connect(cmdSelectDir, &QPushButton::clicked, this, &FrmOptions::cmdSelectDir_Click);
     connect(txtPackFileDisp, &QLineEdit::textChanged, this,
-            [this](const QString& text) { mRecord.pstrTxtPackFileDisp = text.toStdString(); });
+            [this](const QString& text) { mRules.txtPackFileDisp_Change(text.toStdString()); });
 }
+
+QWidget* FrmOptions::widgetOf(OptionsControl id) const {
+    switch (id) {
+    case OptionsControl::optNormalDec: return optNormalDec;
+    case OptionsControl::optCmpDec: return optCmpDec;
+    case OptionsControl::Frame1: return Frame1;
+    case OptionsControl::chkSelectCmp: return chkSelectCmp;
+    case OptionsControl::Frame2: return Frame2;
+    case OptionsControl::cmbKindCmp: return cmbKindCmp;
+    case OptionsControl::fraPackDisp: return fraPackDisp;
+    case OptionsControl::chkSelectDisp: return chkSelectDisp;
+    case OptionsControl::txtPackFileDisp: return txtPackFileDisp;
+    case OptionsControl::cmdSelectDir: return cmdSelectDir;
+    }
+    return nullptr;
+}
+
+void FrmOptions::showControl(OptionsControl id, const ControlState& state) {
+    QWidget* widget = widgetOf(id);
+    widget->setEnabled(state.enabled);
+    const QString text = QString::fromStdString(state.text);
+    if (auto* option = qobject_cast<QRadioButton*>(widget)) {
+        option->setText(text);
+        setOption(option, state.value == 1);
+    } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        box->setText(text);
+        setBoxValue(box, state.value);
+    } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+        frame->setTitle(text);
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        button->setText(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && edit->text() != text) {
+        // The rules know the text already: no change notice back to them.
+        const QSignalBlocker quiet(edit);
+        edit->setText(text);
+    }
+}
+
+void FrmOptions::showKindEntries(const std::array<std::string, 3>& entries) {
+    cmbKindCmp->clear();
+    for (const std::string& text : entries)
+        if (!text.empty()) cmbKindCmp->addItem(q(text));
+}
+
+void FrmOptions::showKindIndex(int index) { cmbKindCmp->setCurrentIndex(index); }
 
 // The controls as they are before a load: a fresh window every time.
 void FrmOptions::resetControls() {
-    const QSignalBlocker blockText(txtPackFileDisp);
-    clearBoth(optNormalDec, optCmpDec);
-    optCmpDec->setChecked(true);
-    optCmpDec->setText(kCmpAuto);
-    Frame1->setEnabled(true);
-    chkSelectCmp->setEnabled(true);
     chkSelectCmp->setTristate(false);
-    chkSelectCmp->setCheckState(Qt::Unchecked);
-    Frame2->setEnabled(false);
-    cmbKindCmp->setEnabled(false);
-    cmbKindCmp->clear();
-    fraPackDisp->setTitle(kPackSame);
     chkSelectDisp->setTristate(false);
-    chkSelectDisp->setCheckState(Qt::Unchecked);
-    txtPackFileDisp->clear();
-    txtPackFileDisp->setEnabled(false);
-    cmdSelectDir->setEnabled(false);
+    mRules.reset();
 }
 
 void FrmOptions::Form_Load() {
@@ -172,47 +196,18 @@ void FrmOptions::Form_Load() {
         fraTabSheet[i]->setVisible(i == clsTabStrip->SelectedItem() - 1);
     }
 
-    // 3. The three compression kinds, as the probe found them.
-    for (const std::string& text : mKindTexts) cmbKindCmp->addItem(q(text));
-
-    // 4. The stored values, each running its control's rule as a user's
-    // change would (a deselected option button runs nothing).
-    const int16_t selectCmp = mRecord.pintChkSelectCmp;
-    if (selectCmp != 0) {
-        setBoxValue(chkSelectCmp, selectCmp);
-        chkSelectCmp_Click();
-    }
-    if (mRecord.pblnOptCmpDec) {
-        optCmpDec->setChecked(true);
-        optCmpDec_Click();
-    } else {
-        clearBoth(optNormalDec, optCmpDec);
-    }
-    if (mRecord.pblnOptNormalDec) {
-        optNormalDec->setChecked(true);
-        optNormalDec_Click();
-    }
-    const int16_t selectDisp = mRecord.pintChkSelectDisp;
-    if (selectDisp != 0) {
-        setBoxValue(chkSelectDisp, selectDisp);
-        chkSelectDisp_Click();
-    }
-    txtPackFileDisp->setText(q(mRecord.pstrTxtPackFileDisp));
-
-    // 5. The chosen entry, found again by its DLL's name.
-    const int index = flngFindKindIndex(kindKey(mRecord.pstrCmbKindCmp));
-    cmbKindCmp->setCurrentIndex(index);
-    if (index >= 0) mRecord.pstrCmbKindCmp = mKindTexts[index];
+    // 3 to 5. The kinds, the stored values and the chosen kind.
+    mRules.load();
 
     // 6. On top with the main window.
-    if (mainOnTopGreen()) mHost.SetTopMost(this, true);
+    if (onTopGreen(mHost.onTopColor())) mHost.SetTopMost(this, true);
     mblnLoaded = true;
     // 7. Beside the main window.
     dock();
 }
 
 void FrmOptions::Form_Unload(bool mainGoing) {
-    if (mainOnTopMode()) {
+    if (onTopMode(mHost.onTopColor())) {
         // Going away: out of the band without being shown again.
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
         if (QWidget* main = mHost.mainWindow(); main && !mainGoing) mHost.SetTopMost(main, true);
@@ -222,15 +217,6 @@ void FrmOptions::Form_Unload(bool mainGoing) {
     clsTabStrip.reset();
     mblnLoaded = false;
 }
-
-int FrmOptions::flngFindKindIndex(const std::string& key) const {
-    for (int i = 0; i < cmbKindCmp->count(); ++i)
-        if (kindKey(cmbKindCmp->itemText(i).toStdString()) == key) return i;
-    return -1;
-}
-
-bool FrmOptions::mainOnTopGreen() const { return mHost.onTopColor() == kOnTopColour; }
-bool FrmOptions::mainOnTopMode() const { return mHost.onTopColor() != kButtonFaceColour; }
 
 void FrmOptions::showWindow() {
     if (!mblnLoaded) Form_Load();
@@ -252,14 +238,7 @@ void FrmOptions::showForCompressKind() {
         clsTabStrip->SelectedItem(1);
         showPages();
     }
-    if (!optCmpDec->isChecked()) {
-        optCmpDec->setChecked(true);
-        optCmpDec_Click();
-    }
-    if (chkSelectCmp->checkState() != Qt::Checked) {
-        chkSelectCmp->setCheckState(Qt::Checked);
-        chkSelectCmp_Click();
-    }
+    mRules.prepareKindChoice();
     activateWindow();
     cmbKindCmp->setFocus(Qt::OtherFocusReason);
 }
@@ -298,14 +277,17 @@ bool FrmOptions::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Move) {
             // The client area's new place, as 16-bit values.
             const QPoint at = main->geometry().topLeft();
-            const int x = static_cast<int16_t>(at.x());
-            const int y = static_cast<int16_t>(at.y());
-            if (x != mintLastMoveX || y != mintLastMoveY) dock();
-            mintLastMoveX = x;
-            mintLastMoveY = y;
+            if (mMoves.moved(at.x(), at.y())) dock();
         } else if (event->type() == QEvent::WindowStateChange) {
-            if (main->windowState() & Qt::WindowMinimized) hide();
-            else if (!(main->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) show();
+            const Qt::WindowStates s = main->windowState();
+            const MainWindowState state = s & Qt::WindowMinimized ? MainWindowState::Minimized
+                                          : s & (Qt::WindowMaximized | Qt::WindowFullScreen) ? MainWindowState::Maximized
+                                                                                             : MainWindowState::Normal;
+            switch (optionsOnMainResize(state, mblnOptionFormShow)) {
+            case OptionsFollow::Hide: hide(); break;
+            case OptionsFollow::Show: show(); break;
+            case OptionsFollow::Stay: break;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -331,54 +313,8 @@ void FrmOptions::showPages() {
 
 void FrmOptions::clsTabStrip_Click() { showPages(); }
 
-// R1
-void FrmOptions::chkSelectCmp_Click() {
-    const bool ticked = chkSelectCmp->checkState() == Qt::Checked;
-    if (chkSelectCmp->checkState() != Qt::PartiallyChecked) {
-        Frame2->setEnabled(ticked);
-        cmbKindCmp->setEnabled(ticked);
-        optCmpDec->setText(ticked ? kCmpByHand : kCmpAuto);
-    }
-    mRecord.pintChkSelectCmp = boxValue(chkSelectCmp);
-}
-
-// R2
-void FrmOptions::optCmpDec_Click() {
-    Frame1->setEnabled(true);
-    chkSelectCmp->setEnabled(true);
-    chkSelectCmp_Click();
-    mRecord.pblnOptNormalDec = false;
-    mRecord.pblnOptCmpDec = true;
-}
-
-// R3
-void FrmOptions::optNormalDec_Click() {
-    Frame1->setEnabled(false);
-    Frame2->setEnabled(false);
-    chkSelectCmp->setEnabled(false);
-    cmbKindCmp->setEnabled(false);
-    mRecord.pblnOptNormalDec = true;
-    mRecord.pblnOptCmpDec = false;
-}
-
-// R4
-void FrmOptions::chkSelectDisp_Click() {
-    const bool ticked = chkSelectDisp->checkState() == Qt::Checked;
-    if (chkSelectDisp->checkState() != Qt::PartiallyChecked) {
-        cmdSelectDir->setEnabled(ticked);
-        txtPackFileDisp->setEnabled(ticked);
-        fraPackDisp->setTitle(ticked ? kPackChosen : kPackSame);
-    }
-    mRecord.pintChkSelectDisp = boxValue(chkSelectDisp);
-}
-
-void FrmOptions::cmbKindCmp_Click() {
-    if (cmbKindCmp->currentIndex() >= 0) mRecord.pstrCmbKindCmp = cmbKindCmp->currentText().toStdString();
-}
-
 void FrmOptions::cmdSelectDir_Click() {
-    const QString chosen = fstrBrowseFolder(this, kFolderPrompt, txtPackFileDisp->text());
-    if (!chosen.isEmpty()) txtPackFileDisp->setText(chosen);
+    mRules.packFolderChosen(fstrBrowseFolder(this, kFolderPrompt, txtPackFileDisp->text()).toStdString());
 }
 
 }  // namespace howa

@@ -1,5 +1,7 @@
 // frmOptions: the small window in which the user edits the options record,
-// on two pages of a tab strip. Every change is written through at once.
+// on two pages of a tab strip. Every change is written through at once. Its
+// rules live in OptionsRules; this is the Qt view over them, with the tab
+// strip, the docking beside the main window and the topmost band.
 #pragma once
 
 #include <QCheckBox>
@@ -14,13 +16,15 @@
 #include <memory>
 #include <string>
 
+#include "app/core/dock_rule.h"
+#include "app/core/options_rules.h"
 #include "controls/tab_strip.h"
 #include "options_host.h"
 #include "settings/options_record.h"
 
 namespace howa {
 
-class FrmOptions : public QWidget {
+class FrmOptions : public QWidget, public OptionsView {
     Q_OBJECT
 public:
     // kindTexts: the CAB32, UNLHA32 and TAR32 state texts, in that order.
@@ -50,7 +54,12 @@ public:
     OptionsRecord& record() { return mRecord; }
     cTabStrip* tabStrip() const { return clsTabStrip.get(); }
     // The shared index of a list entry: the text up to and including its first space.
-    int flngFindKindIndex(const std::string& key) const;
+    int flngFindKindIndex(const std::string& key) const { return mRules.flngFindKindIndex(key); }
+
+    // OptionsView
+    void showControl(OptionsControl id, const ControlState& state) override;
+    void showKindEntries(const std::array<std::string, 3>& entries) override;
+    void showKindIndex(int index) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -64,26 +73,19 @@ private:
     void installMoveHook();
     void removeMoveHook();
     void showPages();
-    bool mainOnTopGreen() const;
-    bool mainOnTopMode() const;
+    QWidget* widgetOf(OptionsControl id) const;
 
-    void chkSelectCmp_Click();
-    void optCmpDec_Click();
-    void optNormalDec_Click();
-    void chkSelectDisp_Click();
-    void cmbKindCmp_Click();
     void cmdSelectDir_Click();
     void clsTabStrip_Click();
 
     OptionsRecord& mRecord;
-    std::array<std::string, 3> mKindTexts;
     OptionsHost& mHost;
+    OptionsRules mRules;
     std::unique_ptr<cTabStrip> clsTabStrip;
     bool mblnLoaded = false;
     bool mblnOptionFormShow = false;
     bool mblnHooked = false;
-    int mintLastMoveX = 0;
-    int mintLastMoveY = 0;
+    MoveFollower mMoves;
 
     QFrame* picTab = nullptr;
     std::array<QFrame*, 2> fraTabSheet{};
@@ -99,9 +101,5 @@ private:
     QLineEdit* txtPackFileDisp = nullptr;
     QPushButton* cmdSelectDir = nullptr;
 };
-
-// The key under which a compression kind entry is kept: up to and including
-// its first space ("" when it has none).
-std::string kindKey(const std::string& text);
 
 }  // namespace howa

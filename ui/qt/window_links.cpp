@@ -26,15 +26,9 @@ WindowLinks::~WindowLinks() {
 
 void WindowLinks::SetTopMost(QWidget* window, bool onTop) { howa::SetTopMost(window, onTop); }
 
+// The main window's rules take both windows out of the band and back.
 void WindowLinks::showModal() {
-    FrmAbout about(mStates, [this] {
-        // Still in the always-on-top mode: the main window, then the options
-        // window, go back into the topmost band.
-        if (mMain.onTopColor() != kButtonFaceColour) {
-            howa::SetTopMost(&mMain, true);
-            mOptions->setTopMost(true);
-        }
-    }, &mMain);
+    FrmAbout about(mStates, {}, &mMain);
     about.exec();
 }
 

@@ -8,7 +8,7 @@
 #include "archiver/probe.h"
 #include "frmmain.h"
 #include "ui/qt/frmoptions.h"
-#include "window_ports.h"
+#include "app/core/window_ports.h"
 
 namespace howa {
 
@@ -28,7 +28,7 @@ public:
     void unload() override { mOptions->unload(true); }
     bool optionFormShow() const override { return mOptions->gblnOptionFormShow(); }
 
-    // VersionWindowPort: frmAbout, modal; its close puts the windows back on top.
+    // VersionWindowPort: frmAbout, modal.
     void showModal() override;
 
     // OptionsHost

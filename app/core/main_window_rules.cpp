@@ -1,0 +1,239 @@
+#include "main_window_rules.h"
+
+#include "engine/errors.h"
+
+namespace howa {
+namespace {
+
+constexpr const char* kEncCaption = "変換(&E)";
+constexpr const char* kDecCaption = "復元(&D)";
+constexpr const char* kEncTip = "リスト上のファイルを変換します。";
+constexpr const char* kDecTip = "リスト上のファイルを復元します。";
+constexpr const char* kStopCaption = "中止";
+constexpr const char* kStopTip = "いつでも中止できます。";
+
+}  // namespace
+
+MainWindowRules::MainWindowRules(MainWindowView& view, FileListRules& list, OptionsRecord& options)
+    : view_(view), list_(list), record_(options) {
+    // The controls as the window is designed.
+    state(MainControl::cmdEnc) = {true, true, kEncCaption, kEncTip, 0};
+    state(MainControl::cmdDec) = {true, true, kDecCaption, kDecTip, 0};
+    state(MainControl::chkPDisp) = {true, true, "出力先指定", "", 0};
+    state(MainControl::chkOverWrite) = {true, true, "変換後元ファイルを削除", "", 0};
+    state(MainControl::txtFileDisp) = {false, true, "C:\\", "", 0};
+    state(MainControl::cmdSHWFolder) = {false, true, "...", "フォルダを選択してください。", 0};
+    state(MainControl::chkPrgShow) = {true, true, "表示しない", "処理速度向上", 0};
+    state(MainControl::picPrgSep) = {true, true, "", "", 0};
+}
+
+void MainWindowRules::setEnabled(MainControl id, bool on) {
+    state(id).enabled = on;
+    show(id);
+}
+
+void MainWindowRules::setBox(MainControl box, int value) {
+    state(box).value = value;
+    show(box);
+}
+
+void MainWindowRules::setFolderText(const std::string& text) {
+    state(MainControl::txtFileDisp).text = text;
+    show(MainControl::txtFileDisp);
+}
+
+void MainWindowRules::setOnTopColour(int32_t colour) {
+    onTopColour_ = colour;
+    view_.showOnTopColour(colour);
+}
+
+void MainWindowRules::applyFirstRunValues() {
+    setFolderText(firstRunFolder());
+    for (MainControl box : {MainControl::chkPDisp, MainControl::chkOverWrite, MainControl::chkPrgShow}) setBox(box, 0);
+    chkPDisp_Click();
+    chkPrgShow_Click();
+    view_.putOnTop(true);
+    setOnTopColour(kOnTopColour);
+}
+
+void MainWindowRules::useSettingsFile(const std::string& programFolder) {
+    programFolder_ = programFolder;
+    useSettings_ = true;
+    const std::string path = settingsPathToRead(programFolder);
+    // No file: the first-run values stay.
+    if (!path.empty()) applySettings(readSettingsFile(path));
+}
+
+void MainWindowRules::applySettings(const StoredSettings& s) {
+    // A restored box state runs the box's click reaction.
+    setBox(MainControl::chkOverWrite, s.chkOverWrite);
+    setBox(MainControl::chkPDisp, s.chkPDisp);
+    chkPDisp_Click();
+    setBox(MainControl::chkPrgShow, s.chkPrgShow);
+    chkPrgShow_Click();
+    setFolderText(s.txtFileDisp);
+    setOnTopColour(s.cmdOnTop);
+    view_.putOnTop(onTopGreen(s.cmdOnTop));
+    record_ = s.options;
+    // Open at the last exit: open again, docked and following.
+    if (s.gblnOptionFormShow) options_->showDocked();
+}
+
+StoredSettings MainWindowRules::storedSettings() const {
+    StoredSettings s;
+    s.chkOverWrite = control(MainControl::chkOverWrite).value;
+    s.chkPDisp = control(MainControl::chkPDisp).value;
+    s.chkPrgShow = control(MainControl::chkPrgShow).value;
+    s.txtFileDisp = control(MainControl::txtFileDisp).text;
+    s.cmdOnTop = onTopColour_;
+    s.gblnOptionFormShow = options_->optionFormShow();
+    s.options = record_;
+    return s;
+}
+
+void MainWindowRules::saveSettings() {
+    if (!useSettings_) return;
+    // Beside the program when that folder can be written, else the user's
+    // configuration folder; when neither can, this run's settings are lost.
+    const std::string path = settingsPathToWrite(programFolder_);
+    if (!path.empty()) writeSettingsFile(path, storedSettings());
+}
+
+void MainWindowRules::boxClicked(MainControl box, int value) {
+    state(box).value = value;
+    if (box == MainControl::chkPDisp) chkPDisp_Click();
+    else if (box == MainControl::chkPrgShow) chkPrgShow_Click();
+}
+
+void MainWindowRules::chkPDisp_Click() {
+    const int value = control(MainControl::chkPDisp).value;
+    if (value == 2) return;  // greyed changes nothing
+    setEnabled(MainControl::txtFileDisp, value == 1);
+    setEnabled(MainControl::cmdSHWFolder, value == 1);
+}
+
+void MainWindowRules::chkPrgShow_Click() {
+    const int value = control(MainControl::chkPrgShow).value;
+    if (value == 2) return;
+    state(MainControl::picPrgSep).visible = value != 1;
+    show(MainControl::picPrgSep);
+    prgShow_ = value != 1;
+}
+
+void MainWindowRules::folderTextEdited(const std::string& text) { state(MainControl::txtFileDisp).text = text; }
+
+void MainWindowRules::folderChosen(const std::string& folder) {
+    if (!folder.empty()) setFolderText(folder);
+}
+
+void MainWindowRules::onTopClicked() {
+    // Only the button face turns the switch on; green and any other colour
+    // turn it off.
+    const bool turnOn = onTopColour_ == kButtonFaceColour;
+    view_.putOnTop(turnOn);
+    options_->setTopMost(turnOn);
+    setOnTopColour(turnOn ? kOnTopColour : kButtonFaceColour);
+}
+
+void MainWindowRules::settingsMenu() { options_->showDocked(); }
+
+void MainWindowRules::versionMenu() {
+    const bool onTop = onTopMode(onTopColour_);
+    if (onTop) view_.putOnTop(false);
+    version_->showModal();
+    // The version window's close: both windows back into the band.
+    if (onTopMode(onTopColour_)) {
+        view_.putOnTop(true);
+        options_->setTopMost(true);
+    }
+}
+
+RunRequest MainWindowRules::currentRequest() const {
+    RunRequest request;
+    request.specifyDestination = control(MainControl::chkPDisp).value == 1;
+    request.destinationText = control(MainControl::txtFileDisp).text;
+    request.deleteInput = control(MainControl::chkOverWrite).value == 1;
+    request.showProgress = prgShow_;
+    return request;
+}
+
+void MainWindowRules::press(bool convert, UserSurface& ui, RunServices& services) {
+    const MainControl own = convert ? MainControl::cmdEnc : MainControl::cmdDec;
+    const MainControl other = convert ? MainControl::cmdDec : MainControl::cmdEnc;
+    // A disabled button cannot be pressed, whatever a view lets through.
+    if (!control(own).enabled) return;
+    const RunRequest request = currentRequest();
+    if (!runMayStart(ui, list_, request)) return;
+    if (control(own).text != (convert ? kEncCaption : kDecCaption)) {
+        ui.setCancelRequested(true);
+        return;
+    }
+    state(own).text = kStopCaption;
+    state(own).toolTip = kStopTip;
+    show(own);
+    setEnabled(other, false);
+    ui.setCancelRequested(false);
+    DisableRunControls();
+
+    running_ = true;
+    list_.setUserRemovals(false);
+    BatchRun run(ui, list_, *this, services.archivers, services.options, services.tempFolder,
+                 services.contactAddress);
+    if (convert) run.ConvertList(request);
+    else run.RestoreList(request);
+    running_ = false;
+    list_.setUserRemovals(true);
+}
+
+void MainWindowRules::DisableRunControls() {
+    for (MainControl id : {MainControl::chkOverWrite, MainControl::chkPDisp, MainControl::chkPrgShow,
+                           MainControl::cmdSHWFolder})
+        setEnabled(id, false);
+}
+
+void MainWindowRules::EnableRunControls() {
+    state(MainControl::cmdEnc) = {true, true, kEncCaption, kEncTip, 0};
+    show(MainControl::cmdEnc);
+    state(MainControl::cmdDec) = {true, true, kDecCaption, kDecTip, 0};
+    show(MainControl::cmdDec);
+    for (MainControl id : {MainControl::chkOverWrite, MainControl::chkPDisp, MainControl::chkPrgShow})
+        setEnabled(id, true);
+    setEnabled(MainControl::cmdSHWFolder, control(MainControl::chkPDisp).value == 1);
+    view_.showProgress(0);
+    list_.clearExtent();
+}
+
+bool MainWindowRules::closeRequested(UserSurface& ui) {
+    if (closePending()) {
+        unload();
+        return true;
+    }
+    if (list_.count() > 0 &&
+        ui.message("リストに項目が残っています。終了しますか？", MsgButtons::YesNo, MsgIcon::Information) !=
+            MsgAnswer::Yes)
+        return false;
+    if (running_) {
+        // The run is deep in the window's call stack: stop it first (its
+        // stop question still comes), and close when it has ended.
+        closeAfterRun_ = true;
+        ui.setCancelRequested(true);
+        return false;
+    }
+    unload();
+    return true;
+}
+
+void MainWindowRules::afterErrorMessage(int32_t number) {
+    if (number == errPathNotFound) view_.focusFolderText();
+    else if (number == errNoCompressKind) options_->showForCompressKind();
+}
+
+void MainWindowRules::unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    saveSettings();
+    view_.putOnTop(false);
+    options_->unload();
+}
+
+}  // namespace howa

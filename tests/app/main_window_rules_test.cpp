@@ -1,0 +1,355 @@
+// The main window's rules over a fake view: every control's state through a
+// run, the run buttons' press rules, the small controls, the always-on-top
+// switch, the version menu, the settings kept at exit and the close question.
+#include <gtest/gtest.h>
+
+#include "app/core/main_window_rules.h"
+#include "settings/settings_location.h"
+#include "app/core/record_options.h"
+#include "engine/errors.h"
+#include "fake_views.h"
+#include "support/fake_archivers.h"
+#include "support/scripted_surface.h"
+#include "support/temp_dir.h"
+
+namespace howa {
+namespace {
+
+using C = MainControl;
+
+struct Window {
+    test::FakeMainView view;
+    test::FakeListBox box;
+    FileListRules list{box};
+    OptionsRecord record;
+    MainWindowRules rules{view, list, record};
+    test::RecordingWindows windows;
+    test::ScriptedSurface ui;
+    test::FakeArchivers archivers;
+    test::TempDir dir, temp;
+
+    Window() {
+        record.pblnOptCmpDec = false;  // standard conversion: no archiver involved
+        record.pblnOptNormalDec = true;
+        rules.setOptionsWindow(&windows);
+        rules.setVersionWindow(&windows);
+        rules.applyFirstRunValues();
+    }
+    void press(bool convert) {
+        RecordOptions options(record);
+        RunServices services{archivers, options, temp.folder(), "me@example.org"};
+        rules.press(convert, ui, services);
+    }
+    // Enabled state of every control, as the view shows it, as letters:
+    // E cmdEnc, D cmdDec, P chkPDisp, O chkOverWrite, T txtFileDisp,
+    // S cmdSHWFolder, G chkPrgShow; "-" for a disabled one.
+    std::string enabled() const {
+        std::string s;
+        const char* letters = "EDPOTSG";
+        for (int i = 0; i < 7; ++i) s += view.shown[static_cast<size_t>(i)].enabled ? letters[i] : '-';
+        return s;
+    }
+};
+
+// The states while checking, while processing and after the run, for both
+// runs and with the output folder box ticked or not.
+TEST(MainWindowRun, ControlsThroughARun) {
+    const struct {
+        bool convert;
+        int pDisp;
+        const char* during;  // while checking and while processing
+        const char* after;
+    } rows[] = {
+        {true, 0, "E------", "EDPO--G"},
+        {true, 1, "E---T--", "EDPOTSG"},
+        {false, 0, "-D-----", "EDPO--G"},
+        {false, 1, "-D--T--", "EDPOTSG"},
+    };
+    for (const auto& r : rows) {
+        Window w;
+        w.rules.boxClicked(C::chkPDisp, r.pDisp);
+        if (r.pDisp) w.rules.folderTextEdited(w.dir.folder());
+        std::string file = w.dir.write("a.doc", std::string(5000, 'x'));
+        if (!r.convert) {
+            w.list.append(file);
+            w.press(true);  // a converted file to restore
+            file = w.dir.file("a_E.txt");
+            w.ui.messages.clear();
+            w.ui.captions.clear();
+        }
+        w.list.append(file);
+        std::vector<std::string> seen;
+        const C own = r.convert ? C::cmdEnc : C::cmdDec;
+        w.ui.onCaption = [&](const std::string& caption) {
+            if (caption == "ホワリン-ファイルチェック中・・・") seen.push_back("checking " + w.enabled());
+        };
+        w.ui.onPump = [&](test::ScriptedSurface&, int) {
+            if (seen.size() == 1) {
+                seen.push_back("processing " + w.enabled());
+                EXPECT_EQ(w.view.of(own).text, "中止");
+                EXPECT_EQ(w.view.of(own).toolTip, "いつでも中止できます。");
+                EXPECT_TRUE(w.rules.running());
+                EXPECT_FALSE(w.rules.mayExtract());
+            }
+        };
+        w.box.extent = -1;
+        w.press(r.convert);
+        EXPECT_EQ(seen, (std::vector<std::string>{std::string("checking ") + r.during,
+                                                  std::string("processing ") + r.during}))
+            << r.convert << r.pDisp;
+        EXPECT_EQ(w.enabled(), r.after);
+        EXPECT_EQ(w.view.of(C::cmdEnc).text, "変換(&E)");
+        EXPECT_EQ(w.view.of(C::cmdEnc).toolTip, "リスト上のファイルを変換します。");
+        EXPECT_EQ(w.view.of(C::cmdDec).text, "復元(&D)");
+        EXPECT_EQ(w.view.of(C::cmdDec).toolTip, "リスト上のファイルを復元します。");
+        EXPECT_EQ(w.view.progress.back(), 0);
+        EXPECT_EQ(w.box.extent, 0);
+        EXPECT_FALSE(w.rules.running());
+        EXPECT_EQ(w.ui.texts().back(), r.convert ? "変換終了" : "復元終了");
+        EXPECT_EQ(w.ui.captions.front(), "ホワリン-ファイルチェック中・・・");
+        EXPECT_EQ(w.ui.captions[1], "ホワリン-ファイルチェック終了");
+        EXPECT_EQ(w.ui.captions.back().rfind("ホワリン-", 0), 0u);
+    }
+}
+
+// A press checks the list, then the folder, then whether a run is going on.
+TEST(MainWindowRun, PressRefusalsComeBeforeTheStopRequest) {
+    Window w;
+    w.press(true);
+    EXPECT_EQ(w.ui.texts(), std::vector<std::string>{"リストにファイルを追加してください。"});
+    w.list.append(w.dir.write("a.doc", std::string(100000, 'x')));
+    w.list.append(w.dir.write("b.doc", std::string(100000, 'y')));
+    w.rules.boxClicked(C::chkPDisp, 1);
+    w.rules.folderTextEdited("");
+    w.ui.messages.clear();
+    w.press(true);
+    EXPECT_EQ(w.ui.texts(), std::vector<std::string>{"出力先を入力してください。"});
+    EXPECT_EQ(w.enabled(), "EDPOTSG");
+
+    // During the run: an emptied folder box refuses the stop press, a filled
+    // one makes it a stop request.
+    w.rules.folderTextEdited(w.dir.folder());
+    w.ui.messages.clear();
+    w.ui.answers = {MsgAnswer::Yes};  // really stop
+    bool asked = false;
+    w.ui.onPump = [&](test::ScriptedSurface& ui, int n) {
+        if (n != 1) return;
+        w.rules.folderTextEdited("");
+        w.press(true);
+        EXPECT_FALSE(ui.cancelRequested());
+        w.rules.folderTextEdited(w.dir.folder());
+        w.press(false);  // the other button is disabled: its press changes nothing
+        EXPECT_FALSE(ui.cancelRequested());
+        w.press(true);
+        asked = ui.cancelRequested();
+    };
+    w.press(true);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(w.ui.texts(), (std::vector<std::string>{"出力先を入力してください。", "本当に中止しますか？",
+                                                      "中止されました。"}));
+    EXPECT_EQ(w.ui.captions.back(), "ホワリン-中止されました。");
+    EXPECT_EQ(w.enabled(), "EDPOTSG");
+}
+
+TEST(MainWindowSmallControls, FolderBoxAndProgressBox) {
+    const struct {
+        C box;
+        int value;
+        bool folderControls;  // txtFileDisp and cmdSHWFolder enabled
+        bool barShown;
+    } rows[] = {
+        {C::chkPDisp, 1, true, true},  {C::chkPDisp, 0, false, true},  {C::chkPDisp, 2, false, true},
+        {C::chkPrgShow, 1, false, false}, {C::chkPrgShow, 0, false, true}, {C::chkPrgShow, 2, false, true},
+    };
+    for (const auto& r : rows) {
+        Window w;
+        w.rules.boxClicked(r.box, r.value);
+        EXPECT_EQ(w.view.of(C::txtFileDisp).enabled, r.folderControls);
+        EXPECT_EQ(w.view.of(C::cmdSHWFolder).enabled, r.folderControls);
+        EXPECT_EQ(w.view.of(C::picPrgSep).visible, r.barShown);
+        EXPECT_EQ(w.rules.progressShown(), r.barShown);
+        EXPECT_EQ(w.rules.currentRequest().showProgress, r.barShown);
+    }
+    // Greyed changes nothing: ticked, then greyed, keeps the folder controls.
+    Window w;
+    w.rules.boxClicked(C::chkPDisp, 1);
+    w.rules.boxClicked(C::chkPDisp, 2);
+    EXPECT_TRUE(w.view.of(C::cmdSHWFolder).enabled);
+    EXPECT_FALSE(w.rules.currentRequest().specifyDestination);
+    // The folder browser: an answer replaces the text, a cancel keeps it.
+    w.rules.folderChosen("/srv/out");
+    w.rules.folderChosen("");
+    EXPECT_EQ(w.view.of(C::txtFileDisp).text, "/srv/out");
+    EXPECT_EQ(w.rules.currentRequest().destinationText, "/srv/out");
+}
+
+// Green is on, the button face off; any other colour is turned off first.
+TEST(MainWindowOnTop, TheSwitchAndItsColours) {
+    const struct {
+        int32_t start;
+        std::vector<bool> clicks;  // the state after each click
+    } rows[] = {
+        {kOnTopColour, {false, true, false}},
+        {kButtonFaceColour, {true, false}},
+        {0, {false, true}},
+        {0x123456, {false, true}},
+    };
+    for (const auto& r : rows) {
+        Window w;
+        w.rules.setOnTopColour(r.start);
+        EXPECT_EQ(w.view.colour, r.start);
+        w.view.onTop.clear();
+        w.windows.calls.clear();
+        std::vector<std::string> options;
+        for (bool on : r.clicks) {
+            w.rules.onTopClicked();
+            EXPECT_EQ(w.rules.onTopColour(), on ? kOnTopColour : kButtonFaceColour);
+            EXPECT_EQ(w.view.colour, w.rules.onTopColour());
+            options.push_back(on ? "options on top" : "options not on top");
+        }
+        EXPECT_EQ(w.view.onTop, r.clicks);
+        EXPECT_EQ(w.windows.calls, options);
+    }
+}
+
+TEST(MainWindowOnTop, VersionWindowLeavesTheBandWhileOpen) {
+    const struct {
+        int32_t colour;
+        std::vector<bool> onTop;
+        std::vector<std::string> calls;
+    } rows[] = {
+        {kOnTopColour, {false, true}, {"version window", "options on top"}},
+        {0, {false, true}, {"version window", "options on top"}},  // any colour but the button face
+        {kButtonFaceColour, {}, {"version window"}},
+    };
+    for (const auto& r : rows) {
+        Window w;
+        w.rules.setOnTopColour(r.colour);
+        w.view.onTop.clear();
+        w.windows.calls.clear();
+        w.rules.versionMenu();
+        EXPECT_EQ(w.view.onTop, r.onTop) << r.colour;
+        EXPECT_EQ(w.windows.calls, r.calls) << r.colour;
+    }
+}
+
+TEST(MainWindowLife, FirstRunValues) {
+    Window w;
+    EXPECT_EQ(w.view.of(C::txtFileDisp).text, firstRunFolder());
+    for (C box : {C::chkPDisp, C::chkOverWrite, C::chkPrgShow}) EXPECT_EQ(w.view.of(box).value, 0);
+    EXPECT_EQ(w.enabled(), "EDPO--G");
+    EXPECT_TRUE(w.view.of(C::picPrgSep).visible);
+    EXPECT_EQ(w.view.onTop, std::vector<bool>{true});
+    EXPECT_EQ(w.view.colour, kOnTopColour);
+    EXPECT_TRUE(w.windows.calls.empty());  // no options window
+}
+
+// Restored boxes run their reactions; the colour is restored as it was and
+// only green puts the window on top; what is saved is what the view shows.
+TEST(MainWindowLife, SettingsAppliedAndKept) {
+    Window w;
+    StoredSettings s;
+    s.chkOverWrite = 1;
+    s.chkPDisp = 1;
+    s.chkPrgShow = 1;
+    s.txtFileDisp = "/data/出力";
+    s.cmdOnTop = 0;
+    s.gblnOptionFormShow = true;
+    s.options.pintChkSelectCmp = 1;
+    w.view.onTop.clear();
+    w.rules.applySettings(s);
+    EXPECT_EQ(w.enabled(), "EDPOTSG");
+    EXPECT_FALSE(w.view.of(C::picPrgSep).visible);
+    EXPECT_EQ(w.view.of(C::txtFileDisp).text, "/data/出力");
+    EXPECT_EQ(w.view.colour, 0);
+    EXPECT_EQ(w.view.onTop, std::vector<bool>{false});
+    EXPECT_EQ(w.record.pintChkSelectCmp, 1);
+    EXPECT_EQ(w.windows.calls, std::vector<std::string>{"showDocked"});
+
+    const StoredSettings kept = w.rules.storedSettings();
+    EXPECT_EQ(kept.chkOverWrite, 1);
+    EXPECT_EQ(kept.chkPDisp, 1);
+    EXPECT_EQ(kept.chkPrgShow, 1);
+    EXPECT_EQ(kept.txtFileDisp, "/data/出力");
+    EXPECT_EQ(kept.cmdOnTop, 0);
+    EXPECT_TRUE(kept.gblnOptionFormShow);
+    w.windows.open = false;  // closed by the user since
+    EXPECT_FALSE(w.rules.storedSettings().gblnOptionFormShow);
+}
+
+// Setting.ini beside the program: read at the start, written once at unload,
+// after which the window leaves the band and the options window goes.
+TEST(MainWindowLife, UnloadWritesTheSettingsOnce) {
+    Window w;
+    w.dir.write(kPortableMarker, "");  // a portable folder keeps Setting.ini beside the program
+    w.rules.useSettingsFile(w.dir.folder());  // none there yet: the first-run values stay
+    EXPECT_EQ(w.view.colour, kOnTopColour);
+    w.rules.boxClicked(C::chkOverWrite, 1);
+    w.view.onTop.clear();
+    w.rules.unload();
+    w.rules.unload();
+    EXPECT_EQ(w.view.onTop, std::vector<bool>{false});
+    EXPECT_EQ(w.windows.calls, std::vector<std::string>{"unload"});
+    const StoredSettings s = readSettingsFile(w.dir.file("Setting.ini"));
+    EXPECT_EQ(s.chkOverWrite, 1);
+    EXPECT_EQ(s.cmdOnTop, kOnTopColour);
+
+    Window again;
+    again.rules.useSettingsFile(w.dir.folder());
+    EXPECT_EQ(again.view.of(C::chkOverWrite).value, 1);
+}
+
+TEST(MainWindowLife, CloseQuestion) {
+    const struct {
+        bool entries;
+        std::deque<MsgAnswer> answers;
+        bool closes;
+        size_t questions;
+    } rows[] = {
+        {false, {}, true, 0},
+        {true, {MsgAnswer::No}, false, 1},
+        {true, {MsgAnswer::Yes}, true, 1},
+    };
+    for (const auto& r : rows) {
+        Window w;
+        if (r.entries) w.list.append("/x/a.doc");
+        w.ui.answers = r.answers;
+        EXPECT_EQ(w.rules.closeRequested(w.ui), r.closes);
+        EXPECT_EQ(w.ui.messages.size(), r.questions);
+        if (r.questions) {
+            EXPECT_EQ(w.ui.texts()[0], "リストに項目が残っています。終了しますか？");
+        }
+        EXPECT_EQ(w.windows.calls, r.closes ? std::vector<std::string>{"unload"} : std::vector<std::string>{});
+        EXPECT_EQ(w.list.count(), r.entries ? 1 : 0);
+    }
+}
+
+// Closing during a run stops it first; the window closes once it has ended.
+TEST(MainWindowLife, CloseDuringARunWaitsForItsEnd) {
+    Window w;
+    w.list.append(w.dir.write("a.doc", std::string(100000, 'x')));
+    w.list.append(w.dir.write("b.doc", std::string(100000, 'y')));
+    w.ui.onPump = [&](test::ScriptedSurface& ui, int n) {
+        if (n != 1) return;
+        EXPECT_FALSE(w.rules.closeRequested(ui));  // Yes to quit, then Yes to stop
+        EXPECT_TRUE(ui.cancelRequested());
+        EXPECT_FALSE(w.rules.closePending());
+    };
+    w.press(true);
+    EXPECT_TRUE(w.rules.closePending());
+    EXPECT_TRUE(w.rules.closeRequested(w.ui));
+    EXPECT_EQ(w.list.count(), 1);  // the stopped file is gone, the next stays
+    EXPECT_EQ(w.windows.calls, std::vector<std::string>{"unload"});
+}
+
+TEST(MainWindowLife, ErrorFollowUps) {
+    Window w;
+    w.rules.afterErrorMessage(errPathNotFound);
+    w.rules.afterErrorMessage(errNoCompressKind);
+    w.rules.afterErrorMessage(errFileNotFound);
+    EXPECT_EQ(w.view.folderFocus, 1);
+    EXPECT_EQ(w.windows.calls, std::vector<std::string>{"showForCompressKind"});
+}
+
+}  // namespace
+}  // namespace howa
