@@ -36,8 +36,8 @@ public:
         return bridge().compress(kind, archivePath, folder, fileName);
     }
     void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
-                     bool showDialog) override {
-        bridge().meltArchive(ui, archivePath, destFolder, showDialog);
+                     bool showDialog, ExtractionRules& rules) override {
+        bridge().meltArchive(ui, archivePath, destFolder, showDialog, rules);
     }
 
 private:
