@@ -15,6 +15,7 @@
 #include "archiver/builtin/safe_extract.h"
 #include "archiver/melt_archive.h"
 #include "engine/errors.h"
+#include "support/error_of.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
 #include "tar_builder.h"
@@ -35,12 +36,7 @@ std::string dataBin() {
 
 int32_t melt(const std::string& archive, const std::string& dest) {
     ScriptedSurface ui;
-    try {
-        MeltArchive(ui, dllStates(), programArchivers(), 0, archive, dest, false);
-    } catch (const HowaError& e) {
-        return e.number();
-    }
-    return 0;
+    return errorOf([&] { MeltArchive(ui, dllStates(), programArchivers(), 0, archive, dest, false); });
 }
 
 // Every file below root, as relative paths, links included.
