@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/extraction_rules.h"
 #include "engine/paths.h"
 
 namespace howa {
@@ -58,15 +59,24 @@ public:
     virtual bool runsOnWorker() const { return false; }
     void setWork(ArchiverWork* work) { work_ = work; }
 
+    // What an extraction must leave alone and the bits its files take, for
+    // the calls that follow (null: none). A loaded library cannot be told
+    // and ignores them.
+    void setRules(ExtractionRules* rules) { rules_ = rules; }
+
 protected:
     ArchiverDialog* dialog_ = nullptr;
     ArchiverWork* work_ = nullptr;
+    ExtractionRules* rules_ = nullptr;
 };
 
 // Answer of a built-in archiver whose archive holds an entry that would land
 // outside the destination folder (or a device file); the bridge reports it
 // as such rather than as a plain extraction failure.
 inline constexpr int32_t kUnsafeEntryResult = 0x8C01;
+// Answer of a built-in archiver when an entry would replace a file the
+// rules keep (see Archiver::setRules); nothing is written then.
+inline constexpr int32_t kKeptFileResult = 0x8C02;
 
 // The six archivers of the program; a null one is absent.
 struct ArchiverSet {

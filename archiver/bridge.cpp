@@ -36,8 +36,8 @@ int32_t ArchiverBridge::compress(UserSurface& ui, int32_t kind, const std::strin
 }
 
 void ArchiverBridge::meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
-                                 bool showDialog) {
-    MeltArchive(ui, states_, archivers_, hwnd_, archivePath, destFolder, showDialog);
+                                 bool showDialog, ExtractionRules& rules) {
+    MeltArchive(ui, states_, archivers_, hwnd_, archivePath, destFolder, showDialog, &rules);
 }
 
 }  // namespace howa

@@ -1,6 +1,8 @@
 // The archiver bridge as the engine sees it.
 #pragma once
 
+#include <optional>
+
 #include "archiver.h"
 #include "engine/archiver_port.h"
 #include "probe.h"
@@ -16,12 +18,34 @@ public:
     int32_t compress(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
                      const std::string& fileName) override;
     void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
-                     bool showDialog) override;
+                     bool showDialog, ExtractionRules& rules) override;
 
 private:
     const DllStateTexts& states_;
     ArchiverSet archivers_;
     intptr_t hwnd_;
+};
+
+// The program's own archivers, probed (and their libraries loaded) only at
+// the first call: a run that never packs or extracts does without them.
+class LazyArchiverBridge : public ArchiverPort {
+public:
+    bool compressorPresent(int32_t kind) const override { return bridge().compressorPresent(kind); }
+    int32_t compress(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
+                     const std::string& fileName) override {
+        return bridge().compress(ui, kind, archivePath, folder, fileName);
+    }
+    void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
+                     bool showDialog, ExtractionRules& rules) override {
+        bridge().meltArchive(ui, archivePath, destFolder, showDialog, rules);
+    }
+
+private:
+    ArchiverBridge& bridge() const {
+        if (!bridge_) bridge_.emplace(dllStates());
+        return *bridge_;
+    }
+    mutable std::optional<ArchiverBridge> bridge_;
 };
 
 }  // namespace howa

@@ -64,6 +64,18 @@ private:
     bool open_ = false;
 };
 
+// The rules an archiver follows during one call.
+class RulesScope {
+public:
+    RulesScope(Archiver& archiver, ExtractionRules& rules) : archiver_(archiver) { archiver_.setRules(&rules); }
+    ~RulesScope() { archiver_.setRules(nullptr); }
+    RulesScope(const RulesScope&) = delete;
+    RulesScope& operator=(const RulesScope&) = delete;
+
+private:
+    Archiver& archiver_;
+};
+
 }  // namespace
 
 void checkCommandPath(const Archiver& archiver, const std::string& path) {
@@ -102,13 +114,17 @@ int32_t flngJudArchive(const DllStateTexts& states, const ArchiverSet& archivers
 }
 
 void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet& archivers, intptr_t hwnd,
-                 const std::string& archivePath, const std::string& destFolder, bool blnShowDlg) {
+                 const std::string& archivePath, const std::string& destFolder, bool blnShowDlg,
+                 ExtractionRules* rules) {
     int32_t kind = judge(states, archivers, archivePath, &destFolder);
     if (kind == kArcUnknown) {
         ui.message("このファイルは解凍できません。", MsgButtons::Ok, MsgIcon::Exclamation);
         raise(errExtract, archivePath);
     }
     Archiver& archiver = archiverOf(archivers, kind);
+    ExtractionRules own;
+    ExtractionRules& kept = rules ? *rules : own;
+    kept.keep(archivePath);
     // The archivers are handed a folder that may not exist yet.
     std::error_code ec;
     const bool existed = std::filesystem::exists(fsPath(destFolder), ec);
@@ -116,6 +132,7 @@ void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet
     if (ec) raiseFileError(ec.value(), FileOp::Write, destFolder);
 
     SurfaceDialog dialog(ui, archivePath);
+    RulesScope scope(archiver, kept);
     const int32_t result = runArchiverCommand(ui, archiver, &dialog, [&]() -> int32_t {
         switch (kind) {
         case kArcCab: return flngMeltCab(archiver, hwnd, archivePath, destFolder, blnShowDlg);
@@ -131,6 +148,8 @@ void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet
     if (result != 0 && !existed) std::filesystem::remove(fsPath(destFolder), ec);
     if (ui.cancelRequested()) return;  // stopped: the caller tells the user
     if (result == kUnsafeEntryResult) raise(errUnsafeEntry, archivePath);
+    if (result == kKeptFileResult)
+        raise(errSameFile, kept.clashPath() + ": 書庫から取り出すファイルがこのファイルを置き換えるため、何も書き込みませんでした。");
     if (result != 0) raise(errExtract, archivePath);
 }
 

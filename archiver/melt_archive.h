@@ -30,8 +30,11 @@ void checkCommandPath(const Archiver& archiver, const std::string& path);
 int32_t flngJudArchive(const DllStateTexts& states, const ArchiverSet& archivers, const std::string& path);
 
 // Extracts the archive into destFolder (created when missing); raises
-// errExtract, the missing-archiver errors and errUnsafeArchivePath.
+// errExtract, the missing-archiver errors and errUnsafeArchivePath, and
+// errSameFile, before anything is written, when an extracted name would
+// replace the archive itself or a file that rules keep.
 void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet& archivers, intptr_t hwnd,
-                 const std::string& archivePath, const std::string& destFolder, bool blnShowDlg);
+                 const std::string& archivePath, const std::string& destFolder, bool blnShowDlg,
+                 ExtractionRules* rules = nullptr);
 
 }  // namespace howa

@@ -46,7 +46,11 @@ std::string escapedField(const std::string& text) {
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
+#ifndef _WIN32
+        // On Windows the backslash is the separator of every path and no
+        // name can hold one, so it stays as it is there.
         case '\\': out += "\\\\"; break;
+#endif
         default: out += c;
         }
     }

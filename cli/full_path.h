@@ -10,8 +10,8 @@ namespace howa::cli {
 // resolved as the kernel resolves it, the last part is kept as given.
 std::string fullPath(const std::string& path);
 
-// A path or name for one line of tab-separated output: TAB, LF, CR and the
-// backslash become \t, \n, \r and \\.
+// A path or name for one line of tab-separated output: TAB, LF, CR and (on
+// POSIX, where a name may hold one) the backslash become \t, \n, \r and \\.
 std::string escapedField(const std::string& text);
 
 }  // namespace howa::cli

@@ -108,7 +108,7 @@ int runBatch(const Arguments& args) {
 
     OptionsRecord record = optionsFor(args);
     RecordOptions options(record);
-    ArchiverBridge archivers(dllStates());
+    LazyArchiverBridge archivers;
     NoControls host(ui);
     BatchRun run(ui, list, host, archivers, options, defaultTempFolder(), kDefaultContactAddress);
     RunResult result = args.command == Command::Convert ? run.ConvertList(request) : run.RestoreList(request);

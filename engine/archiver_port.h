@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "extraction_rules.h"
 #include "user_surface.h"
 
 namespace howa {
@@ -33,10 +34,12 @@ public:
 
     // Extracts the whole archive into destFolder, or raises errExtract or a
     // missing-archiver error (after telling the user through ui where the
-    // archive cannot be handled at all). A confirmed stop returns with
-    // ui.cancelRequested() true, the entry being written removed.
+    // archive cannot be handled at all). No extracted name replaces a file
+    // that rules keep (nor the archive itself): errSameFile, before anything
+    // is written. A confirmed stop returns with ui.cancelRequested() true,
+    // the entry being written removed.
     virtual void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
-                             bool showDialog) = 0;
+                             bool showDialog, ExtractionRules& rules) = 0;
 };
 
 // No archiver at all: automatic choice falls back to standard conversion.
@@ -45,7 +48,7 @@ public:
     bool compressorPresent(int32_t) const override { return false; }
     int32_t compress(UserSurface&, int32_t, const std::string&, const std::string&, const std::string&) override { return 1; }
     void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
-                     bool showDialog) override;
+                     bool showDialog, ExtractionRules& rules) override;
 };
 
 }  // namespace howa

@@ -238,10 +238,17 @@ void RestoreCompressed(EngineContext& ctx, const std::string& input, const std::
     rules.mode = 0600;  // read by the archiver only
     DecodeBlankText(ctx.ui, input, temp, name.strFileName, showProgress, rules);
     if (ctx.ui.cancelRequested()) return;
+    // The converted file is no name the archive may take, and what it holds
+    // takes the converted file's bits, as a standard restoration's output.
+    ExtractionRules kept;
+    kept.keep(input);
+    kept.keep(archive);
+    kept.fileMode = permissionBits(input);
     try {
-        ctx.archivers.meltArchive(ctx.ui, archive, name.strFolder, false);
-    } catch (const HowaError&) {
-        keepDecodedArchive(ctx.ui, archive, input);
+        ctx.archivers.meltArchive(ctx.ui, archive, name.strFolder, false, kept);
+    } catch (const HowaError& e) {
+        // Refused for a clash, nothing was written: the converted file is whole.
+        if (e.number() != errSameFile) keepDecodedArchive(ctx.ui, archive, input);
         throw;
     }
     deleteFile(archive);

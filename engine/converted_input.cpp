@@ -27,6 +27,12 @@ size_t ConvertedInput::read(void* buffer, size_t n) {
     return got;
 }
 
+size_t ConvertedInput::readAt(void* buffer, size_t n, int64_t offset) {
+    if (offset >= end_) return 0;
+    n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), end_ - offset));
+    return file_.readAt(buffer, n, offset);
+}
+
 size_t ConvertedInput::readText(uint8_t* buffer, size_t n) {
     if (form_ == TextForm::Cp932) return read(buffer, n);
     // Every character gives at most as many bytes of text as it takes, so

@@ -21,6 +21,12 @@ public:
     int64_t remaining() const { return end_ - pos_; }
     // Reads up to n content bytes, in the file's own encoding; 0 at the end.
     size_t read(void* buffer, size_t n);
+    // File offsets of the current position and of the content's end.
+    int64_t position() const { return pos_; }
+    int64_t end() const { return end_; }
+    // Reads up to n content bytes at a file offset, leaving the position
+    // alone; several threads may do this at once.
+    size_t readAt(void* buffer, size_t n, int64_t offset);
     // Reads up to n bytes of the content as code page 932 text, whole
     // characters only (n of at least 64 bytes; the text may come in
     // pieces smaller than n); 0 at the end.

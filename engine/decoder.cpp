@@ -1,6 +1,7 @@
 #include "decoder.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -38,65 +39,103 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
     ConvertedInput in(convertedPath);
     in.seekText(header.bodyOffset);
     const TextForm form = in.form();
+    const int64_t bodyEnd = in.end();
     AtomicOutput out(folder + fileName, rules);
 
     // The body is cut into blocks right after an IDSP, so that each block
-    // decodes from a fresh state on any thread. The checks, the writing and
-    // the duties (progress, stop question, event pump) go block by block, in
-    // order, on this thread. A block with no cut in its last part (no IDSP
-    // after a byte that ends a character) leaves its state to the next one,
-    // which this thread then decodes in turn.
+    // decodes from a fresh state on any thread. This thread only looks at
+    // the last 16 KiB before each planned block end to find the cut; the
+    // thread that decodes a block reads it itself (pread), in pieces, so
+    // reading goes on in parallel and no byte is copied twice. The checks,
+    // the writing and the duties (progress, stop question, event pump) go
+    // block by block, in order, on this thread. A block with no cut in its
+    // last part leaves its state to the next one, which this thread then
+    // decodes in turn.
     // A file in another encoding (UTF-8, UTF-16) is turned into code page
-    // 932 text block by block, on the same thread that decodes the block.
+    // 932 text piece by piece, on the thread that decodes the block.
     // Buffers are left uninitialised: a block's output fills only about a
     // fifth of its bound, and untouched pages cost no memory (nor does the
     // text buffer of a code page 932 file, which is never used).
+    constexpr size_t kPiece = 128 * 1024;
+    constexpr size_t kCutWindow = 16 * 1024;
     struct Slot {
-        std::unique_ptr<uint8_t[]> in = std::make_unique_for_overwrite<uint8_t[]>(kDecodeBlock);
-        std::unique_ptr<uint8_t[]> text = std::make_unique_for_overwrite<uint8_t[]>(kDecodeBlock + 16);
+        std::unique_ptr<uint8_t[]> in = std::make_unique_for_overwrite<uint8_t[]>(kPiece);
+        std::unique_ptr<uint8_t[]> text = std::make_unique_for_overwrite<uint8_t[]>(kPiece + 16);
         std::unique_ptr<uint8_t[]> out = std::make_unique_for_overwrite<uint8_t[]>(blankDecodeBound(kDecodeBlock));
-        size_t n = 0, m = 0;
-        bool chained = false;
+        int64_t from = 0, to = 0;
+        size_t m = 0;
+        bool chained = false, cutShort = false;
         BlankDecodeState state;
+        std::exception_ptr error;
     };
-    auto decodeSlot = [form](Slot& s) {
-        if (form == TextForm::Cp932) return blankDecode(s.state, s.in.get(), s.n, s.out.get());
-        const size_t t = toCp932Text(form, s.in.get(), s.n, s.text.get());
-        return blankDecode(s.state, s.text.get(), t, s.out.get());
+    auto decodeSlot = [form, &in](Slot& s) {
+        try {
+            s.m = 0;
+            s.cutShort = false;
+            int64_t at = s.from;
+            size_t kept = 0;  // bytes of a character cut by the last piece's end
+            while (at < s.to) {
+                const auto want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(kPiece - kept), s.to - at));
+                const size_t got = in.readAt(s.in.get() + kept, want, at);
+                at += static_cast<int64_t>(got);
+                const size_t len = kept + got;
+                const bool last = at >= s.to || got < want;
+                const size_t use = last ? len : textBoundary(form, s.in.get(), len);
+                if (form == TextForm::Cp932) {
+                    s.m += blankDecode(s.state, s.in.get(), use, s.out.get() + s.m);
+                } else {
+                    const size_t t = toCp932Text(form, s.in.get(), use, s.text.get());
+                    s.m += blankDecode(s.state, s.text.get(), t, s.out.get() + s.m);
+                }
+                if (s.state.damaged) return;
+                if (got < want) {
+                    s.cutShort = true;  // the file shrank while we read it
+                    return;
+                }
+                kept = len - use;
+                std::copy(s.in.get() + use, s.in.get() + len, s.in.get());
+            }
+        } catch (...) {
+            s.error = std::current_exception();
+        }
     };
-    const size_t workers = BlockPipeline::workersFor(in.remaining(), kDecodeBlock, 3);
+    // Reading and decoding scale with the cores; eleven workers keep the
+    // buffers of the slots in flight within a few MiB (under 9 MiB even for
+    // a body of bare IDSPs, whose output is half its size).
+    const size_t workers = BlockPipeline::workersFor(in.remaining(), kDecodeBlock, 11);
     std::vector<Slot> slots(workers + 2);
-    BlockPipeline pipeline(workers, [&slots, &decodeSlot](size_t k) {
-        Slot& s = slots[k];
-        s.m = decodeSlot(s);
-    });
+    BlockPipeline pipeline(workers, [&slots, &decodeSlot](size_t k) { decodeSlot(slots[k]); });
+
+    // Where the block that starts at from ends, and whether the next one
+    // carries its state on.
+    std::vector<uint8_t> window(kCutWindow);
+    auto plan = [&](int64_t from, bool& nextChained) -> int64_t {
+        nextChained = false;
+        if (bodyEnd - from <= static_cast<int64_t>(kDecodeBlock)) return bodyEnd;
+        const int64_t end = from + static_cast<int64_t>(kDecodeBlock);
+        const int64_t windowAt = end - static_cast<int64_t>(kCutWindow);
+        const size_t got = in.readAt(window.data(), kCutWindow, windowAt);
+        // The byte before the window is unknown: an IDSP at its very start does not count.
+        if (size_t cut = separatorCut(form, window.data(), got, true)) return windowAt + static_cast<int64_t>(cut);
+        nextChained = true;  // the state goes on; the characters stay whole
+        return windowAt + static_cast<int64_t>(textBoundary(form, window.data(), got));
+    };
 
     ProgressTracker progress(ui, showProgress);
-    std::vector<uint8_t> carry;
-    bool eof = false, nextChained = false;
+    int64_t planned = in.position();
+    bool nextChained = false;
     size_t filled = 0, taken = 0;
     uint64_t records = 0;
     BlankDecodeState last;
     for (;;) {
-        while (!eof && filled - taken < slots.size()) {
+        while (planned < bodyEnd && filled - taken < slots.size()) {
             const size_t k = filled % slots.size();
             Slot& s = slots[k];
-            std::copy(carry.begin(), carry.end(), s.in.get());
-            size_t got = in.read(s.in.get() + carry.size(), kDecodeBlock - carry.size());
-            s.n = carry.size() + got;
-            carry.clear();
-            eof = got == 0;
-            if (s.n == 0) break;
             s.chained = nextChained;
+            s.from = planned;
+            s.to = planned = plan(planned, nextChained);
             s.state = BlankDecodeState{};
-            nextChained = true;
-            if (!eof) {
-                size_t cut = separatorCut(form, s.in.get(), s.n, s.chained);
-                if (cut) nextChained = false;
-                else cut = textBoundary(form, s.in.get(), s.n);  // the state goes on; the characters stay whole
-                carry.assign(s.in.get() + cut, s.in.get() + s.n);
-                s.n = cut;
-            }
+            s.error = nullptr;
             if (!s.chained) pipeline.submit(k);
             ++filled;
         }
@@ -105,10 +144,11 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
         if (s.chained) {
             s.state = last;
             s.state.records = 0;
-            s.m = decodeSlot(s);
+            decodeSlot(s);
         } else {
             pipeline.wait(static_cast<size_t>(&s - slots.data()));
         }
+        if (s.error) std::rethrow_exception(s.error);
         records += s.state.records;
         last = s.state;
         if (s.state.damaged) damaged(convertedPath, "バイトにならないレコードがあります。");
@@ -117,6 +157,7 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
         if (records > 0) progress.update(static_cast<int64_t>((records - 1) * 100 / total));
         if (confirmStop(ui)) return;
         ui.pumpEvents();
+        if (s.cutShort) break;  // what follows was planned on bytes no longer there
     }
     if (!blankDecodeComplete(last)) damaged(convertedPath, "最後のレコードが閉じていません。");
     if (records != total) damaged(convertedPath, "レコードがヘッダーのサイズより少なくあります。");

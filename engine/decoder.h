@@ -9,9 +9,9 @@
 
 namespace howa {
 
-// The body is read in blocks of this size; each is decoded up to its last
-// IDSP and the rest goes to the front of the next.
-inline constexpr size_t kDecodeBlock = 512 * 1024;
+// The body is cut into blocks of at most this size, each ending right after
+// an IDSP found in its last 16 KiB where there is one.
+inline constexpr size_t kDecodeBlock = 1024 * 1024;
 
 // Decodes convertedPath into folder + fileName. The output appears only when
 // the whole body decoded and matched the header; an earlier file of that name

@@ -1,8 +1,6 @@
 #include "encoder.h"
 
 #include <algorithm>
-#include <exception>
-#include <memory>
 #include <vector>
 
 #include "blank_codec.h"
@@ -11,7 +9,6 @@
 #include "errors.h"
 #include "file_io.h"
 #include "bits.h"
-#include "block_pipeline.h"
 #include "head.h"
 #include "paths.h"
 #include "progress.h"
@@ -49,58 +46,33 @@ void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::
     AtomicOutput out(folder + fileName, rules);
     out.write(header.data(), header.size());
 
-    // Per-byte duties (progress, stop check, event pump) are done once per
-    // block, in the same order, on this thread; a block takes well under a
-    // millisecond. Workers read and encode the blocks ahead while this
-    // thread writes.
+    // Everything on this thread, block by block: read, encode, write, then
+    // the duties (progress, stop check, event pump). Writing the output into
+    // the page cache costs more than encoding it, and a block encoded on
+    // another core reaches the writing core through its caches: workers
+    // measured slower than this loop on every core count. A block of 64 KiB
+    // (640 KiB of text) stays in this core's cache until it is written, and
+    // takes well under a millisecond.
     constexpr size_t kBlock = 64 * 1024;
-    struct Slot {
-        std::vector<uint8_t> in = std::vector<uint8_t>(kBlock);
-        std::vector<char> out = std::vector<char>(blankEncodeBound(kBlock));
-        int64_t offset = 0;
-        size_t want = 0, n = 0, m = 0;
-        std::exception_ptr error;
-    };
-    const size_t workers = BlockPipeline::workersFor(total, kBlock, 3);
-    std::vector<Slot> slots(workers + 2);
-    BlockPipeline pipeline(workers, [&slots, &in](size_t k) {
-        Slot& s = slots[k];
-        try {
-            s.n = in.readAt(s.in.data(), s.want, s.offset);
-            s.m = blankEncode(s.in.data(), s.n, s.out.data());
-        } catch (...) {
-            s.error = std::current_exception();
-        }
-    });
-
+    std::vector<uint8_t> block(kBlock);
+    std::vector<char> text(blankEncodeBound(kBlock));
     ProgressTracker progress(ui, showProgress);
-    int64_t planned = 0, done = 0;
-    size_t filled = 0, taken = 0;
+    int64_t done = 0;
     bool shrank = false;
-    for (;;) {
+    while (done < total) {
         // Never read past the size the header states; a file that grew is caught below.
-        while (planned < total && filled - taken < slots.size()) {
-            Slot& s = slots[filled % slots.size()];
-            s.offset = planned;
-            s.want = static_cast<size_t>(std::min<int64_t>(kBlock, total - planned));
-            s.error = nullptr;
-            planned += static_cast<int64_t>(s.want);
-            pipeline.submit(filled++ % slots.size());
-        }
-        if (taken == filled) break;
-        Slot& s = slots[taken++ % slots.size()];
-        pipeline.wait(static_cast<size_t>(&s - slots.data()));
-        if (s.error) std::rethrow_exception(s.error);
-        if (s.n == 0) {
+        const auto want = static_cast<size_t>(std::min<int64_t>(kBlock, total - done));
+        const size_t n = in.read(block.data(), want);
+        if (n == 0) {
             shrank = true;  // the file shrank while we read it; the size check below tells
             break;
         }
-        out.write(s.out.data(), s.m);
-        done += static_cast<int64_t>(s.n);
+        out.write(text.data(), blankEncode(block.data(), n, text.data()));
+        done += static_cast<int64_t>(n);
         progress.update((done - 1) * 100 / total);
         if (confirmStop(ui)) return;  // out is discarded on the way out
         ui.pumpEvents();
-        if ((shrank = s.n < s.want)) break;
+        if ((shrank = n < want)) break;
     }
     uint8_t probe = 0;
     if (shrank || done != total || in.readAt(&probe, 1, total) != 0)

@@ -16,6 +16,12 @@ constexpr uint32_t kIdspChar = 0x8140;
 
 char digitOf(uint32_t ch) { return ch == 0x20 ? '0' : '1'; }
 
+bool markerPrefix(const std::string& start) {
+    for (std::string_view m : kMarkers)
+        if (m.substr(0, start.size()) == start) return true;
+    return false;
+}
+
 }  // namespace
 
 ConvertedKind HowaHeader::kind() const {
@@ -49,6 +55,11 @@ void HeaderScanner::onChar(uint32_t ch) {
         return;
     }
     if (ch == kIdspChar) {
+        if (kindOnly_ && field_ == 0 && h_.marker.size() < 6) {
+            ruledOut_ = true;  // a field 0 this short is no marker
+            done_ = true;
+            return;
+        }
         if (lastWasIdsp_) {
             // Two IDSPs in a row end the header; the field between them is
             // the last, empty one.
@@ -71,6 +82,11 @@ void HeaderScanner::onChar(uint32_t ch) {
         if (fieldChars_ < 6) {
             h_.marker.push_back(ch > 0xFF ? '\xFF' : static_cast<char>(ch));
             if (fieldChars_ == 5) h_.field0Short = false;
+            if (kindOnly_ && !markerPrefix(h_.marker)) {
+                ruledOut_ = true;
+                done_ = true;
+                return;
+            }
         } else if (h_.sizeDigits.size() < HowaHeader::kMaxRun) {
             h_.sizeDigits.push_back(digitOf(ch));
         }
@@ -171,6 +187,7 @@ bool HeaderScanner::feed(const uint8_t* data, size_t size) {
 }
 
 HowaHeader HeaderScanner::finish() {
+    if (ruledOut_) return HowaHeader{};
     if (!done_ && pendingLead_ >= 0) {
         int64_t leadAt = offset_ - 1;
         onChar(static_cast<uint32_t>(pendingLead_));
@@ -182,28 +199,48 @@ HowaHeader HeaderScanner::finish() {
     return h_;
 }
 
-HowaHeader readHowaHeader(const std::string& path) {
+namespace {
+
+HowaHeader readHeader(const std::string& path, bool kindOnly) {
     ConvertedInput in(path);
     if (in.fileSize() == 0) raise(62, path + ": ファイルが空です。");
-    HeaderScanner scanner;
-    std::vector<uint8_t> buf(64 * 1024);
+    HeaderScanner scanner(kindOnly);
+    // The first read is small: most files are judged by their first bytes.
+    std::vector<uint8_t> buf(kindOnly ? 4096 : 64 * 1024);
     for (;;) {
         size_t n = in.readText(buf.data(), buf.size());
         if (n == 0 || scanner.feed(buf.data(), n)) break;
+        buf.resize(64 * 1024);
     }
     return scanner.finish();
 }
 
+}  // namespace
+
+HowaHeader readHowaHeader(const std::string& path) { return readHeader(path, false); }
+
+HowaHeader readHowaHeaderKind(const std::string& path) { return readHeader(path, true); }
+
 void clsManageHowaHead::pstrSetFileName(const std::string& strFielName) {
     path_ = strFielName;
-    header_ = readHowaHeader(strFielName);
+    header_ = readHowaHeaderKind(strFielName);
+    haveFull_ = false;
+}
+
+const HowaHeader& clsManageHowaHead::full() const {
+    if (!haveFull_) {
+        // A file with a marker was read to its header's end already.
+        full_ = header_.kind() == ckNotConverted ? readHowaHeader(path_) : header_;
+        haveFull_ = true;
+    }
+    return full_;
 }
 
 ConvertedKind clsManageHowaHead::fudtJudHowaFile() const { return header_.kind(); }
 
 int32_t clsManageHowaHead::flngGetFileSize() const {
     try {
-        return header_.storedSize();
+        return full().storedSize();
     } catch (const HowaError&) {
         return -1;
     }
@@ -212,7 +249,7 @@ int32_t clsManageHowaHead::flngGetFileSize() const {
 std::string clsManageHowaHead::fstrGetExtension() const {
     std::string ext;
     try {
-        if (header_.extension(ext)) return ext;
+        if (full().extension(ext)) return ext;
     } catch (const HowaError&) {
     }
     return {};

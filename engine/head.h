@@ -35,6 +35,11 @@ struct HowaHeader {
 // Incremental reader: feed the file's bytes in order until it says done.
 class HeaderScanner {
 public:
+    HeaderScanner() = default;
+    // kindOnly: stop as soon as the first characters rule out every marker,
+    // so a plain file is judged from its first bytes; the header then says
+    // nothing more than that it was not found.
+    explicit HeaderScanner(bool kindOnly) : kindOnly_(kindOnly) {}
     // Returns true once the header and the separators after it are complete.
     bool feed(const uint8_t* data, size_t size);
     // Ends the input; completes a header that ends at the end of the file.
@@ -53,6 +58,8 @@ private:
     size_t field_ = 0;          // current field number
     size_t fieldChars_ = 0;     // characters in the current field
     bool skipField_ = false;    // extension beyond the cap
+    bool kindOnly_ = false;
+    bool ruledOut_ = false;     // kindOnly_ and no marker can match
     // Field 0 and the extension fields are only provisional until the pair
     // of IDSPs is found; a plain file simply never confirms them.
 };
@@ -62,6 +69,9 @@ private:
 // errors (53, 75, ...) are raised; an empty file is an error too, as it
 // cannot be read at all.
 HowaHeader readHowaHeader(const std::string& path);
+// The same, but stops early on a file no marker can match (see HeaderScanner);
+// enough for kind().
+HowaHeader readHowaHeaderKind(const std::string& path);
 
 class clsManageHowaHead {
 public:
@@ -76,11 +86,15 @@ public:
     static std::string fstrFsizeToBlank(int32_t lngFileSize);
     static std::string fstrExtenToBlank(const std::string& strExtension);
 
-    const HowaHeader& header() const { return header_; }
+    const HowaHeader& header() const { return full(); }
 
 private:
+    const HowaHeader& full() const;
+
     std::string path_;
-    HowaHeader header_;
+    HowaHeader header_;  // read for the kind only until more is asked for
+    mutable HowaHeader full_;
+    mutable bool haveFull_ = false;
 };
 
 // The extension field for an extension, with each character's CP932 code

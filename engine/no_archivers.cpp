@@ -7,7 +7,8 @@
 
 namespace howa {
 
-void NoArchivers::meltArchive(UserSurface& ui, const std::string& archivePath, const std::string&, bool) {
+void NoArchivers::meltArchive(UserSurface& ui, const std::string& archivePath, const std::string&, bool,
+                              ExtractionRules&) {
     std::string ext = fstrFindExtension(archivePath);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == "cab") raise(errNoCab32);

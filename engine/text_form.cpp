@@ -105,10 +105,10 @@ HOWA_AVX2 inline __m256i bytesOf(uint32_t mask) {
 HOWA_AVX2 inline size_t gather16(__m128i v, uint32_t keep, uint8_t* o) {
     const uint32_t lo = keep & 0xFFu, hi = keep >> 8 & 0xFFu;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(o),
-                     _mm_shuffle_epi8(v, _mm_cvtsi64_si128(static_cast<long long>(kGather[lo]))));
+                     _mm_shuffle_epi8(v, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGather[lo]))));
     o += std::popcount(lo);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(o),
-                     _mm_shuffle_epi8(_mm_srli_si128(v, 8), _mm_cvtsi64_si128(static_cast<long long>(kGather[hi]))));
+                     _mm_shuffle_epi8(_mm_srli_si128(v, 8), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGather[hi]))));
     return static_cast<size_t>(std::popcount(lo) + std::popcount(hi));
 }
 

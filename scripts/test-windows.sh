@@ -5,6 +5,17 @@
 # Usage: test-windows.sh [windows|windows-x64]   (default windows: 32-bit)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# howa.exe's window tests need a display: the whole run goes onto a virtual
+# one, so wine builds its prefix with a display too (a prefix first started
+# without one shows black windows).
+if [[ -z ${DISPLAY:-} && -z ${HOWA_XVFB:-} ]] && command -v xvfb-run >/dev/null; then
+    HOWA_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$PWD/scripts/test-windows.sh" "$@"
+fi
+# A window manager on the virtual display, as on a desktop: wine then
+# shows and hides windows at once instead of waiting for one.
+if [[ -n ${HOWA_XVFB:-} ]] && command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+fi
 preset=${1:-windows}
 case $preset in
     windows) build=build-windows ;;
@@ -23,6 +34,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 export LC_ALL=C.UTF-8
 
 cmake --preset "$preset" >/dev/null
+# A prefix whose first start was cut short (a failed build ends the run and
+# its wine server) lacks system DLLs, and one made before the window tests
+# has no display or fonts: either is made again.
+marker="$WINEPREFIX/.howa-display-fonts"
+[[ -f $marker ]] || rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 # One wine server for the whole run instead of one per program.
 wineserver -p 2>/dev/null || true
@@ -31,7 +47,15 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 # test program they would inherit its output pipe and keep ctest waiting.
 # The first start also builds the prefix (tens of seconds), meanwhile the
 # build runs (it starts no Windows program).
-wineboot >/dev/null 2>&1 &
+(
+    wineboot >/dev/null 2>&1 || exit 1
+    # Japanese in the controls: the UI fonts of a Japanese system map to
+    # the installed IPA Gothic.
+    for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "MS UI Gothic" "ＭＳ ゴシック" "ＭＳ Ｐゴシック"; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d IPAGothic /f >/dev/null 2>&1
+    done
+    touch "$marker"
+) &
 boot=$!
 
 cmake --build --preset "$preset" -j 6

@@ -57,15 +57,45 @@ SettingsUser currentSettingsUser() { return {}; }
 bool isPortableFolder(const std::string& programFolder, const SettingsUser&) {
     return lookupPath(programFolder) == Lookup::Folder && isWritable(programFolder);
 }
-std::string userSettingsFolder(const SettingsUser&) { return {}; }
+// %APPDATA%\howa: where a program in a folder it cannot write (such as
+// Program Files) keeps its settings.
+std::string userSettingsFolder(const SettingsUser&) {
+    const std::string appData = environmentText("APPDATA");
+    return appData.empty() ? std::string() : fstrAddBackslash(appData) + "howa";
+}
 
-std::string settingsPathToRead(const std::string& programFolder, const SettingsUser&) {
-    return isPlainFile(beside(programFolder)) ? beside(programFolder) : std::string();
+namespace {
+
+std::string inUserFolder(const SettingsUser& user) {
+    const std::string folder = userSettingsFolder(user);
+    return folder.empty() ? std::string() : fstrAddBackslash(folder) + kSettingsFileName;
+}
+
+// Beside the program: the file there can be written, or the folder can
+// when there is none yet.
+bool besideWritable(const std::string& programFolder, const SettingsUser& user) {
+    const std::string file = beside(programFolder);
+    return isPlainFile(file) ? isWritable(file) && isPortableFolder(programFolder, user)
+                             : isPortableFolder(programFolder, user);
+}
+
+}  // namespace
+
+std::string settingsPathToRead(const std::string& programFolder, const SettingsUser& user) {
+    if (isPlainFile(beside(programFolder))) return beside(programFolder);
+    if (isPortableFolder(programFolder, user)) return {};
+    const std::string file = inUserFolder(user);
+    return !file.empty() && isPlainFile(file) ? file : std::string();
 }
 std::string settingsPathToWrite(const std::string& programFolder, const SettingsUser& user) {
-    const std::string file = beside(programFolder);
-    if (isPlainFile(file) && !isWritable(file)) return {};
-    return isPortableFolder(programFolder, user) ? file : std::string();
+    if (besideWritable(programFolder, user)) return beside(programFolder);
+    const std::string folder = userSettingsFolder(user);
+    if (folder.empty()) return {};
+    std::error_code ec;
+    std::filesystem::create_directories(fsPath(folder), ec);
+    if (lookupPath(folder) != Lookup::Folder || !isWritable(folder)) return {};
+    const std::string file = inUserFolder(user);
+    return !isPlainFile(file) || isWritable(file) ? file : std::string();
 }
 
 #else

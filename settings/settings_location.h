@@ -36,7 +36,8 @@ std::string settingsPathToRead(const std::string& programFolder, const SettingsU
 std::string settingsPathToWrite(const std::string& programFolder, const SettingsUser& user);
 
 // The same for the user running this process. On Windows the file lives
-// beside the program only, when that folder can be written.
+// beside the program when that folder can be written, else in
+// %APPDATA%\howa.
 std::string settingsPathToRead(const std::string& programFolder);
 std::string settingsPathToWrite(const std::string& programFolder);
 

@@ -25,7 +25,8 @@ void mnuMeltFile_Click(UserSurface& ui, FileList& list, int current, ArchiverPor
     try {
         const std::string archive = list.at(current);
         const std::string dest = meltDestination(archive, packDisp);
-        archivers.meltArchive(ui, archive, dest, true);
+        ExtractionRules rules;  // the archive itself is kept by the bridge
+        archivers.meltArchive(ui, archive, dest, true, rules);
         list.RemoveListItem(current);
         ui.message("解凍終了", MsgButtons::Ok, MsgIcon::Information);
         return;

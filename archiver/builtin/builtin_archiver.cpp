@@ -58,7 +58,7 @@ int32_t BuiltinArchiver::extract(const MeltArgs& args) {
     std::function<void(const std::string&, int)> onEntry;
     if (dialog_ && dialogWanted_)
         onEntry = [this](const std::string& name, int percent) { dialog_->entry(name, percent); };
-    return extractWithLibarchive(args.archive, args.dest, readerSetup(), onEntry);
+    return extractWithLibarchive(args.archive, args.dest, readerSetup(), onEntry, rules_);
 }
 
 std::FILE* openPartialBeside(const std::string& path, std::string& temp) {

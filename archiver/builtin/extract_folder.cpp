@@ -49,11 +49,21 @@ bool anonymousFilesUsable() {
     return usable;
 }
 
+// A kept file at name (looked at once more just before it would be replaced:
+// it may have appeared since the check of all names).
+bool keptAt(ExtractionRules* rules, int dirFd, const std::string& name) {
+    struct stat st {};
+    return rules && ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           rules->clashes(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+}
+
 // make(name) creates the new thing under name. Where something is in the
-// way, it is made under a partial name and renamed over it.
-int32_t replaceVia(int dirFd, const std::string& name, const std::function<int(const std::string&)>& make) {
+// way, it is made under a partial name and renamed over it, unless it is kept.
+int32_t replaceVia(int dirFd, const std::string& name, ExtractionRules* rules,
+                   const std::function<int(const std::string&)>& make) {
     if (make(name) == 0) return 0;
     if (errno != EEXIST) return 1;
+    if (keptAt(rules, dirFd, name)) return kKeptFileResult;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = partialName();
         if (make(temp) != 0) {
@@ -121,20 +131,37 @@ void ExtractFolder::trim() {
     if (open_.size() >= kMaxOpenFolders) closeBelow();
 }
 
-int32_t ExtractFolder::openBelow(const std::string& rel, int& fd, mode_t mode) {
+int32_t ExtractFolder::openBelow(const std::string& rel, int& fd, mode_t mode, bool make) {
     if (auto it = open_.find(rel); it != open_.end()) {
         fd = it->second;
         return 0;
     }
-    int parent = -1;
-    std::string name;
-    if (int32_t r = parentOf(rel, parent, name); r != 0) return r;
+    int parent = root_;
+    const size_t cut = rel.rfind('/');
+    const std::string name = cut == std::string::npos ? rel : rel.substr(cut + 1);
+    if (root_ < 0) return 1;
+    if (cut != std::string::npos)
+        if (int32_t r = openBelow(rel.substr(0, cut), parent, 0777, make); r != 0) return r;
     fd = ::openat(parent, name.c_str(), kFolderFlags);
+    if (fd < 0 && errno == ENOENT && !make) return kMissing;
     if (fd < 0 && errno == ENOENT && (::mkdirat(parent, name.c_str(), mode) == 0 || errno == EEXIST))
         fd = ::openat(parent, name.c_str(), kFolderFlags);
     if (fd < 0) return isLink(parent, name) ? kUnsafeEntryResult : 1;
     open_.emplace(rel, fd);
     return 0;
+}
+
+int32_t ExtractFolder::checkKept(const std::string& rel) {
+    if (!rules_ || rel.empty()) return 0;
+    int dir = root_;
+    const size_t cut = rel.rfind('/');
+    if (cut != std::string::npos) {
+        int32_t r = openBelow(rel.substr(0, cut), dir, 0777, false);
+        // A folder missing (or not a folder) holds no kept file; a link on
+        // the way is refused now, as writing would refuse it later.
+        if (r != 0) return r == kUnsafeEntryResult ? r : 0;
+    }
+    return keptAt(rules_, dir, cut == std::string::npos ? rel : rel.substr(cut + 1)) ? kKeptFileResult : 0;
 }
 
 int32_t ExtractFolder::parentOf(const std::string& rel, int& fd, std::string& name) {
@@ -149,7 +176,8 @@ int32_t ExtractFolder::parentOf(const std::string& rel, int& fd, std::string& na
 
 
 int32_t ExtractFolder::placeSymlink(int dirFd, const std::string& name, const std::string& target) {
-    return replaceVia(dirFd, name, [&](const std::string& n) { return ::symlinkat(target.c_str(), dirFd, n.c_str()); });
+    return replaceVia(dirFd, name, rules_,
+                      [&](const std::string& n) { return ::symlinkat(target.c_str(), dirFd, n.c_str()); });
 }
 
 int32_t ExtractFolder::placeHardLink(int fromDir, const std::string& fromName, int dirFd, const std::string& name) {
@@ -160,7 +188,7 @@ int32_t ExtractFolder::placeHardLink(int fromDir, const std::string& fromName, i
         ::fstatat(dirFd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && from.st_dev == there.st_dev &&
         from.st_ino == there.st_ino)
         return 0;
-    return replaceVia(dirFd, name, [&](const std::string& n) {
+    return replaceVia(dirFd, name, rules_, [&](const std::string& n) {
         return ::linkat(fromDir, fromName.c_str(), dirFd, n.c_str(), 0);
     });
 }
@@ -214,7 +242,7 @@ bool NewFile::finish(off_t size, const struct timespec times[2]) {
 int32_t NewFile::commit(const std::string& name) {
     if (partial_.empty()) {
         std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        int32_t r = replaceVia(dir_, name, [&](const std::string& n) {
+        int32_t r = replaceVia(dir_, name, rules_, [&](const std::string& n) {
             return ::linkat(AT_FDCWD, self.c_str(), dir_, n.c_str(), AT_SYMLINK_FOLLOW);
         });
         ::close(fd_);
@@ -226,6 +254,7 @@ int32_t NewFile::commit(const std::string& name) {
         return 1;
     }
     fd_ = -1;
+    if (keptAt(rules_, dir_, name)) return kKeptFileResult;  // the destructor removes the partial file
     if (::renameat(dir_, partial_.c_str(), dir_, name.c_str()) != 0) return 1;
     partial_.clear();
     return 0;

@@ -9,6 +9,8 @@
 #include <time.h>
 #include <unordered_map>
 
+#include "engine/extraction_rules.h"
+
 namespace howa::builtin {
 
 // Steps answer 0, kUnsafeEntryResult (the step would go through a link) or 1.
@@ -25,6 +27,15 @@ public:
     // root): anyone else's was planted there.
     int32_t open(const std::string& dest);
 
+    // Files no name may replace (null: none); set before the first entry.
+    void setRules(ExtractionRules* rules) { rules_ = rules; }
+    ExtractionRules* rules() const { return rules_; }
+
+    // kKeptFileResult when what rel names now is a kept file, or
+    // kUnsafeEntryResult when a folder on its way is a link; 0 otherwise
+    // (nothing there yet included). Makes nothing.
+    int32_t checkKept(const std::string& rel);
+
     // The handle of the folder rel ("a/b", "" the destination), made with
     // mode (less the umask) when missing, its missing parents with 0777.
     int32_t folder(const std::string& rel, int& fd, mode_t mode = 0777);
@@ -39,15 +50,19 @@ public:
     // entries together, so starting afresh costs a few reopened parents.
     void trim();
 
-    // Places a symbolic or hard link at name, replacing what is there.
-    static int32_t placeSymlink(int dirFd, const std::string& name, const std::string& target);
-    static int32_t placeHardLink(int fromDir, const std::string& fromName, int dirFd, const std::string& name);
+    // Places a symbolic or hard link at name, replacing what is there
+    // unless that is a kept file.
+    int32_t placeSymlink(int dirFd, const std::string& name, const std::string& target);
+    int32_t placeHardLink(int fromDir, const std::string& fromName, int dirFd, const std::string& name);
 
 private:
-    int32_t openBelow(const std::string& rel, int& fd, mode_t mode);
+    // make false: a missing folder answers kMissing.
+    int32_t openBelow(const std::string& rel, int& fd, mode_t mode, bool make = true);
     void closeBelow();
+    static constexpr int32_t kMissing = -1;
 
     int root_ = -1;
+    ExtractionRules* rules_ = nullptr;
     std::unordered_map<std::string, int> open_;  // folders below the root by relative path
 };
 
@@ -56,12 +71,13 @@ private:
 // elsewhere it lies under a ".howa-part-" name that the destructor removes.
 class NewFile {
 public:
-    explicit NewFile(int dirFd) : dir_(dirFd) {}
+    // A kept file of rules is never replaced by commit().
+    explicit NewFile(int dirFd, ExtractionRules* rules = nullptr) : dir_(dirFd), rules_(rules) {}
     ~NewFile();
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
-    // Mode as the archive gives it; the umask applies.
+    // Mode as the archive gives it (or the rules' fileMode); the umask applies.
     int32_t create(mode_t mode);
     bool write(const void* data, size_t size, off_t at);
     // Sets the size (a sparse end) and the times (UTIME_OMIT keeps one).
@@ -71,6 +87,7 @@ public:
 
 private:
     int dir_;
+    ExtractionRules* rules_;
     int fd_ = -1;
     std::string partial_;  // the temporary name when the file has one
 };

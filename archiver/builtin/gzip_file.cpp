@@ -1,5 +1,6 @@
 #include "gzip_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <zlib.h>
 
 #include "builtin_archiver.h"
+#include "engine/block_pipeline.h"
 #include "engine/paths.h"
 #include "extract_folder.h"
 #include "member_name.h"
@@ -42,6 +44,60 @@ std::string plainStoredName(const std::string& stored) {
     return name;
 }
 
+namespace {
+
+// One member deflated in independent pieces, as pigz does: each piece of the
+// input is deflated on its own (primed with the 32 KiB before it, so the
+// ratio stays close to one stream's) and ends byte-aligned with a sync
+// flush; the last one ends the stream. Pieces go to the cores; this thread
+// reads, writes and joins the CRCs in order.
+constexpr size_t kPiece = 128 * 1024;
+constexpr size_t kDictionary = 32 * 1024;
+
+struct Piece {
+    std::vector<unsigned char> in = std::vector<unsigned char>(kDictionary + kPiece);
+    std::vector<unsigned char> out;
+    size_t dictionary = 0, n = 0;
+    bool last = false, ok = true;
+    uLong crc = 0;
+    z_stream z{};
+    bool ready = false;
+};
+
+void deflatePiece(Piece& p, int level) {
+    p.ok = false;
+    if (!p.ready) {
+        if (deflateInit2(&p.z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+        p.ready = true;
+    } else if (deflateReset(&p.z) != Z_OK) {
+        return;
+    }
+    if (p.dictionary && deflateSetDictionary(&p.z, p.in.data(), static_cast<uInt>(p.dictionary)) != Z_OK) return;
+    unsigned char* data = p.in.data() + p.dictionary;
+    p.crc = crc32(0L, data, static_cast<uInt>(p.n));
+    p.out.resize(deflateBound(&p.z, static_cast<uLong>(p.n)) + 64);
+    p.z.next_in = data;
+    p.z.avail_in = static_cast<uInt>(p.n);
+    size_t have = 0;
+    for (;;) {
+        p.z.next_out = p.out.data() + have;
+        p.z.avail_out = static_cast<uInt>(p.out.size() - have);
+        const int r = deflate(&p.z, p.last ? Z_FINISH : Z_SYNC_FLUSH);
+        have = p.out.size() - p.z.avail_out;
+        if (r == Z_STREAM_ERROR) return;
+        if (p.last ? r == Z_STREAM_END : p.z.avail_in == 0 && p.z.avail_out > 0) break;
+        p.out.resize(p.out.size() * 2);
+    }
+    p.out.resize(have);
+    p.ok = true;
+}
+
+void putLe32(std::vector<unsigned char>& v, uint32_t x) {
+    for (int k = 0; k < 4; ++k) v.push_back(static_cast<unsigned char>(x >> (8 * k)));
+}
+
+}  // namespace
+
 int32_t gzipFile(const std::string& source, const std::string& target, const std::string& storedName, int level) {
     File in(std::fopen(source.c_str(), "rb"));
     if (!in) return 1;
@@ -51,40 +107,68 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     File out(openPartialBeside(target, temp));
     if (!out) return 1;
 
-    z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 1;
-    gz_header header{};
-    // FNAME has no marking of its encoding: code page 932 where the name has
-    // that form, as Windows' TAR32 expects.
+    // The header zlib would write: FNAME, the time, "maximum compression"
+    // for level 9, Unix. FNAME has no marking of its encoding: code page 932
+    // where the name has that form, as Windows' TAR32 expects.
+    std::vector<unsigned char> head = {0x1F, 0x8B, 8, 0x08};
+    putLe32(head, static_cast<uint32_t>(st.st_mtime));
+    head.push_back(level == 9 ? 2 : level == 1 ? 4 : 0);
+    head.push_back(3);
     const std::string bytes = storedMemberName(storedName).bytes;
-    std::vector<char> name(bytes.begin(), bytes.end());
-    name.push_back('\0');
-    header.name = reinterpret_cast<Bytef*>(name.data());
-    header.time = static_cast<uLong>(st.st_mtime);
-    header.os = 3;  // Unix
-    deflateSetHeader(&z, &header);
+    head.insert(head.end(), bytes.begin(), bytes.end());
+    head.push_back(0);
+    bool ok = std::fwrite(head.data(), 1, head.size(), out.get()) == head.size();
 
-    std::vector<unsigned char> inBuf(kBlock), outBuf(kBlock);
-    bool ok = true;
-    int flush = Z_NO_FLUSH;
-    do {
-        size_t n = std::fread(inBuf.data(), 1, inBuf.size(), in.get());
-        if (std::ferror(in.get()) || !workGoesOn(static_cast<int64_t>(z.total_in), st.st_size)) {
+    // This thread mostly waits here, so the workers may take every core;
+    // seven at most keep the deflate states and buffers within a few MiB.
+    size_t workers = BlockPipeline::workersFor(static_cast<int64_t>(st.st_size), kPiece, 6);
+    if (workers > 0) ++workers;
+    std::vector<Piece> pieces(workers + 1);
+    BlockPipeline pipeline(workers, [&pieces, level](size_t k) { deflatePiece(pieces[k], level); });
+
+    uLong crc = crc32(0L, Z_NULL, 0);
+    uint64_t total = 0;
+    std::vector<unsigned char> tail;  // the last 32 KiB read, the next piece's dictionary
+    size_t filled = 0, taken = 0;
+    bool readAll = false;
+    while (ok) {
+        while (!readAll && filled - taken < pieces.size()) {
+            const size_t k = filled % pieces.size();
+            Piece& p = pieces[k];
+            std::copy(tail.begin(), tail.end(), p.in.begin());
+            p.dictionary = tail.size();
+            p.n = std::fread(p.in.data() + p.dictionary, 1, kPiece, in.get());
+            if (std::ferror(in.get()) || !workGoesOn(static_cast<int64_t>(total), st.st_size)) {
+                ok = false;
+                break;
+            }
+            // A short read is the end; a full one may be followed by nothing,
+            // which costs one empty last piece.
+            p.last = readAll = p.n < kPiece;
+            const size_t keep = std::min(kDictionary, p.dictionary + p.n);
+            tail.assign(p.in.begin() + static_cast<long>(p.dictionary + p.n - keep),
+                        p.in.begin() + static_cast<long>(p.dictionary + p.n));
+            pipeline.submit(k);
+            ++filled;
+        }
+        if (!ok || taken == filled) break;
+        Piece& p = pieces[taken++ % pieces.size()];
+        pipeline.wait(static_cast<size_t>(&p - pieces.data()));
+        if (!p.ok || std::fwrite(p.out.data(), 1, p.out.size(), out.get()) != p.out.size()) {
             ok = false;
             break;
         }
-        flush = n < inBuf.size() ? Z_FINISH : Z_NO_FLUSH;
-        z.next_in = inBuf.data();
-        z.avail_in = static_cast<uInt>(n);
-        do {
-            z.next_out = outBuf.data();
-            z.avail_out = static_cast<uInt>(outBuf.size());
-            deflate(&z, flush);
-            size_t have = outBuf.size() - z.avail_out;
-            if (have && std::fwrite(outBuf.data(), 1, have, out.get()) != have) ok = false;
-        } while (ok && z.avail_out == 0);
-    } while (ok && flush != Z_FINISH);
-    deflateEnd(&z);
+        crc = crc32_combine(crc, p.crc, static_cast<z_off_t>(p.n));
+        total += p.n;
+    }
+    // Every piece is done before its state goes.
+    for (size_t k = taken; k < filled; ++k) pipeline.wait(k % pieces.size());
+    for (Piece& p : pieces)
+        if (p.ready) deflateEnd(&p.z);
+    std::vector<unsigned char> trailer;
+    putLe32(trailer, static_cast<uint32_t>(crc));
+    putLe32(trailer, static_cast<uint32_t>(total));
+    if (ok && std::fwrite(trailer.data(), 1, trailer.size(), out.get()) != trailer.size()) ok = false;
     if (std::fclose(out.release()) != 0) ok = false;
     if (!ok) {
         std::remove(temp.c_str());
@@ -99,14 +183,25 @@ bool looksLikeGzip(const std::string& path) {
     return in && std::fread(sig, 1, 2, in.get()) == 2 && sig[0] == 0x1F && sig[1] == 0x8B;
 }
 
-int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
+int32_t gunzipInto(const std::string& archive, const std::string& destFolder, ExtractionRules* rules) {
     File in(std::fopen(archive.c_str(), "rb"));
     if (!in) return 1;
     ExtractFolder dest;
+    dest.setRules(rules);
     if (int32_t r = dest.open(destFolder); r != 0) return r;
-    NewFile out(dest.root());
-    if (out.create(0666) != 0) return 1;
+    NewFile out(dest.root(), rules);
     off_t written = 0;
+    std::string stored, name;
+    // The name is known once the first header is read, before any data:
+    // checked against the kept files then, and the file made.
+    auto start = [&]() -> int32_t {
+        name = plainStoredName(stored);
+        if (name.empty()) name = fstrStripPath(fstrRemoveExtension(archive));
+        if (name.empty()) name = "data";
+        if (int32_t kept = dest.checkKept(name); kept != 0) return kept;
+        return out.create(rules && rules->fileMode >= 0 ? static_cast<mode_t>(rules->fileMode & 0777) : 0666);
+    };
+    bool started = false;
 
     z_stream z{};
     if (inflateInit2(&z, 15 + 16) != Z_OK) return 1;
@@ -118,7 +213,6 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
 
     std::vector<unsigned char> inBuf(kBlock), outBuf(kBlock);
     bool ok = true, firstMember = true, ended = false;
-    std::string stored;
     time_t mtime = 0;
     struct stat archiveStat {};
     const int64_t archiveSize = ::fstat(fileno(in.get()), &archiveStat) == 0 ? archiveStat.st_size : 0;
@@ -141,13 +235,20 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
         int r = inflate(&z, Z_NO_FLUSH);
         if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) ok = false;
         size_t have = outBuf.size() - z.avail_out;
-        if (have && !out.write(outBuf.data(), have, written)) ok = false;
-        written += static_cast<off_t>(have);
         if (firstMember && header.done == 1) {
             stored.assign(nameBuf.data());
             mtime = static_cast<time_t>(header.time);
             firstMember = false;
         }
+        if (have && !started) {
+            if (int32_t refused = start(); refused != 0) {
+                inflateEnd(&z);
+                return refused;
+            }
+            started = true;
+        }
+        if (have && !out.write(outBuf.data(), have, written)) ok = false;
+        written += static_cast<off_t>(have);
         if (ok && r == Z_STREAM_END) {
             // Another member may follow; anything else after the end is ignored.
             if (z.avail_in == 0) {
@@ -164,10 +265,9 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder) {
         }
     }
     inflateEnd(&z);
-    std::string name = plainStoredName(stored);
-    if (name.empty()) name = fstrStripPath(fstrRemoveExtension(archive));
-    if (name.empty()) name = "data";
     if (!ok) return 1;
+    if (!started)
+        if (int32_t r = start(); r != 0) return r;
     const struct timespec times[2] = {{mtime, mtime > 0 ? 0 : UTIME_OMIT}, {mtime, mtime > 0 ? 0 : UTIME_OMIT}};
     if (!out.finish(written, times)) return 1;
     return out.commit(name);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/extraction_rules.h"
+
 namespace howa::builtin {
 
 // Packs source into a gzip file at target (written under a temporary name
@@ -16,8 +18,9 @@ bool looksLikeGzip(const std::string& path);
 
 // Unpacks a gzip file (members one after another) into destFolder, under the
 // stored name reduced to a plain file name, or, without a usable one, the
-// archive's name less its extension. 0 on success.
-int32_t gunzipInto(const std::string& archive, const std::string& destFolder);
+// archive's name less its extension. 0 on success; kKeptFileResult, before
+// anything is written, when that name is a file the rules keep.
+int32_t gunzipInto(const std::string& archive, const std::string& destFolder, ExtractionRules* rules = nullptr);
 
 // The stored name as a plain file name ("" when none can be made of it).
 std::string plainStoredName(const std::string& stored);

@@ -5,6 +5,7 @@
 #include <archive_entry.h>
 #include <clocale>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <locale.h>
 #include <memory>
@@ -63,8 +64,10 @@ size_t fingerprint(struct archive_entry* e) {
 }
 
 // Reads every header once before anything is written, so that a hostile
-// archive leaves nothing behind.
-int32_t screen(const std::string& archivePath, ReaderSetup setup, std::vector<size_t>& prints) {
+// archive leaves nothing behind; with dest open, every name is checked
+// against the kept files too.
+int32_t screen(const std::string& archivePath, ReaderSetup setup, std::vector<size_t>& prints,
+               ExtractFolder* dest) {
     Reader in = openReader(archivePath, setup);
     if (!in) return 1;
     EntryRules rules;
@@ -75,7 +78,12 @@ int32_t screen(const std::string& archivePath, ReaderSetup setup, std::vector<si
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
         if (!decodeEntryNames(in.get(), e)) return 1;
         std::string rel;
-        if (rules.next(e, rel) == Verdict::Refuse) return kUnsafeEntryResult;
+        const Verdict verdict = rules.next(e, rel);
+        if (verdict == Verdict::Refuse) return kUnsafeEntryResult;
+        if (dest && verdict == Verdict::Write) {
+            dest->trim();
+            if (int32_t kept = dest->checkKept(rel); kept != 0) return kept;
+        }
         prints.push_back(fingerprint(e));
     }
 }
@@ -87,10 +95,13 @@ void entryTimes(struct archive_entry* e, struct timespec times[2]) {
     if (archive_entry_mtime_is_set(e)) times[1] = {archive_entry_mtime(e), archive_entry_mtime_nsec(e)};
 }
 
-int32_t writeData(struct archive* in, struct archive_entry* e, int dirFd, const std::string& name, la_int64_t total) {
-    NewFile out(dirFd);
+int32_t writeData(struct archive* in, struct archive_entry* e, int dirFd, const std::string& name,
+                  ExtractionRules* rules, la_int64_t total) {
+    NewFile out(dirFd, rules);
     // The user can always open and replace what was extracted.
-    if (int32_t r = out.create((archive_entry_perm(e) & 0777) | 0600); r != 0) return r;
+    const mode_t mode = rules && rules->fileMode >= 0 ? static_cast<mode_t>(rules->fileMode & 0777)
+                                                      : (archive_entry_perm(e) & 0777) | 0600;
+    if (int32_t r = out.create(mode); r != 0) return r;
     la_int64_t end = 0;
     const void* buf;
     size_t size;
@@ -142,12 +153,24 @@ int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup) {
 }
 
 int32_t extractWithLibarchive(const std::string& archivePath, const std::string& destFolder, ReaderSetup setup,
-                              const std::function<void(const std::string&, int)>& onEntry) {
+                              const std::function<void(const std::string&, int)>& onEntry,
+                              ExtractionRules* keptRules) {
     Utf8Locale utf8;
     std::vector<size_t> prints;
-    if (int32_t verdict = screen(archivePath, setup, prints); verdict != 0) return verdict;
     ExtractFolder dest;
-    if (int32_t r = dest.open(destFolder); r != 0) return r;
+    dest.setRules(keptRules);
+    // A destination that holds files is opened first (which makes nothing),
+    // so that the screening checks every name against the kept files; an
+    // empty or new one holds none of them (one appearing meanwhile is still
+    // never replaced), and a refused archive leaves no folder made.
+    std::error_code ec;
+    const bool check = keptRules && std::filesystem::is_directory(destFolder, ec) &&
+                       !std::filesystem::is_empty(destFolder, ec) && !ec;
+    if (check)
+        if (int32_t r = dest.open(destFolder); r != 0) return r;
+    if (int32_t verdict = screen(archivePath, setup, prints, check ? &dest : nullptr); verdict != 0) return verdict;
+    if (!check)
+        if (int32_t r = dest.open(destFolder); r != 0) return r;
     Reader in = openReader(archivePath, setup);
     if (!in) return 1;
     struct stat archiveStat {};
@@ -195,14 +218,14 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
             int fromDir = -1;
             std::string fromName;
             result = dest.parentOf(safeRelativePath(hardlink), fromDir, fromName);
-            if (result == 0) result = ExtractFolder::placeHardLink(fromDir, fromName, dirFd, name);
+            if (result == 0) result = dest.placeHardLink(fromDir, fromName, dirFd, name);
         } else if (type == AE_IFLNK) {
-            result = ExtractFolder::placeSymlink(dirFd, name, symlinkOf(e));
+            result = dest.placeSymlink(dirFd, name, symlinkOf(e));
             struct timespec times[2];
             entryTimes(e, times);
             if (result == 0) ::utimensat(dirFd, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
         } else {
-            result = writeData(in.get(), e, dirFd, name, total);
+            result = writeData(in.get(), e, dirFd, name, keptRules, total);
         }
         if (result != 0) return result;
     }

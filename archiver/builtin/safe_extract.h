@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/extraction_rules.h"
+
 struct archive;
 
 namespace howa::builtin {
@@ -25,8 +27,11 @@ int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup);
 // its name only once complete (see NewFile), so a failure leaves no partial
 // file, nor does the end of the process where files can be nameless.
 // onEntry, when given, hears of every entry with the share of the archive read.
+// With rules: kKeptFileResult, before anything is written, when an entry
+// would replace a kept file; files take the rules' fileMode when set.
 int32_t extractWithLibarchive(const std::string& archivePath, const std::string& destFolder, ReaderSetup setup,
-                              const std::function<void(const std::string&, int)>& onEntry = {});
+                              const std::function<void(const std::string&, int)>& onEntry = {},
+                              ExtractionRules* rules = nullptr);
 
 // The entry name as a relative path below the folder ("a/b/c"), or "" when it
 // leaves the folder (a ".." part, an absolute name, a drive on Windows).

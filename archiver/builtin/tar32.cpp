@@ -30,7 +30,7 @@ protected:
 
     int32_t extract(const MeltArgs& args) override {
         if (checkWithLibarchive(args.archive, tarReader) == 1) return BuiltinArchiver::extract(args);
-        if (looksLikeGzip(args.archive)) return gunzipInto(args.archive, args.dest);
+        if (looksLikeGzip(args.archive)) return gunzipInto(args.archive, args.dest, rules_);
         return 1;
     }
 

@@ -15,6 +15,7 @@
 #include "archiver/builtin/safe_extract.h"
 #include "archiver/melt_archive.h"
 #include "engine/errors.h"
+#include "support/error_of.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
 #include "tar_builder.h"
@@ -35,12 +36,7 @@ std::string dataBin() {
 
 int32_t melt(const std::string& archive, const std::string& dest) {
     ScriptedSurface ui;
-    try {
-        MeltArchive(ui, dllStates(), programArchivers(), 0, archive, dest, false);
-    } catch (const HowaError& e) {
-        return e.number();
-    }
-    return 0;
+    return errorOf([&] { MeltArchive(ui, dllStates(), programArchivers(), 0, archive, dest, false); });
 }
 
 // Every file below root, as relative paths, links included.
@@ -148,6 +144,46 @@ TEST(Extract, NamesAndLinksAtTheDestination) {
         EXPECT_EQ(melt(archive, dir.file("d/out")), r.error);
         EXPECT_EQ(tree(dir.path()), r.tree);
         for (const auto& [file, bytes] : r.contents) EXPECT_EQ(readFile(dir.file(file)), bytes) << file;
+    }
+}
+
+// The folder named after the archive may be the archive's own folder (the
+// extraction folder chosen one level up): no entry may take the archive's
+// name, by whatever kind of entry, nor a name of it held as a hard link.
+// Refused before anything is written.
+TEST(Extract, NoEntryReplacesTheArchiveBeingRead) {
+    const struct Row {
+        const char* what;
+        const char* archive;  // in x/
+        std::function<std::string(const TempDir&)> make;  // the archive's bytes
+        const char* hardLink;  // another name of the archive in x/, or null
+    } rows[] = {
+        {"a file of the archive's name after another file", "x.tar",
+         [](const TempDir&) { return tarOf({{'0', "a.txt", "a"}, {'0', "x.tar", "over it"}}); }, nullptr},
+        {"a link of the archive's name", "x.tar",
+         [](const TempDir&) { return tarOf({{'0', "a.txt", "a"}, {'2', "x.tar", "a.txt"}}); }, nullptr},
+        {"a file named as the archive's hard link", "x.tar",
+         [](const TempDir&) { return tarOf({{'0', "a.txt", "a"}, {'0', "same.tar", "over it"}}); }, "same.tar"},
+        {"a plain gzip storing the archive's name", "x.gz",
+         [](const TempDir& d) {
+             const std::string src = d.write("x.gz", "over it");
+             const std::string gz = d.file("out.gz");
+             EXPECT_EQ(builtin::gzipFile(src, gz, "x.gz", 9), 0);
+             return readFile(gz);
+         },
+         nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TempDir src, dir;
+        const std::string bytes = r.make(src);
+        dir.makeFolder("x");
+        const std::string archive = dir.write(std::string("x/") + r.archive, bytes);
+        if (r.hardLink) fs::create_hard_link(archive, dir.file(std::string("x/") + r.hardLink));
+        const std::vector<std::string> before = tree(dir.path());
+        EXPECT_EQ(melt(archive, dir.file("x")), errSameFile);
+        EXPECT_TRUE(readFile(archive) == bytes) << "the archive changed";
+        EXPECT_EQ(tree(dir.path()), before);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/cp932.h"
 #include "engine/encoder.h"
 #include "engine/errors.h"
+#include "support/error_of.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
 #include "tool_run.h"
@@ -39,12 +40,7 @@ std::vector<std::string> filesBelow(const std::string& root) {
 
 int32_t melt(const std::string& archive, const std::string& dest) {
     ScriptedSurface ui;
-    try {
-        MeltArchive(ui, dllStates(), programArchivers(), 0, archive, dest, false);
-    } catch (const HowaError& e) {
-        return e.number();
-    }
-    return 0;
+    return errorOf([&] { MeltArchive(ui, dllStates(), programArchivers(), 0, archive, dest, false); });
 }
 
 TEST(MemberNames, StoredBytesToNames) {

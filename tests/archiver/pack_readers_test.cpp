@@ -130,7 +130,11 @@ TEST(PackReaders, CabIsReadByCabextractAndSevenZip) {
 
 TEST(PackReaders, GzIsReadByGzipAndSevenZip) {
     auto all = samples();
-    packAndRead(Kind::Gz, ".gz", {all[0], all[1], all[4]});
+    // The member is deflated in pieces of 128 KiB on several threads: one
+    // piece exactly, pieces whose matches reach into the piece before, and
+    // enough of them for the workers.
+    packAndRead(Kind::Gz, ".gz",
+                {all[0], all[1], all[3], all[4], all[5], {"empty", ""}, {"one_piece", text(128 * 1024)}});
 }
 
 TEST(PackReaders, LzhPacksUncompressibleDataStoredAndEmptyFiles) {

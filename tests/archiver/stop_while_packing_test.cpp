@@ -10,6 +10,7 @@
 #include "archiver/bridge.h"
 #include "engine/conversion.h"
 #include "engine/encoder.h"
+#include "engine/extraction_rules.h"
 #include "engine/naming.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
@@ -112,7 +113,8 @@ TEST(StopWhilePacking, ExtractionStopsAndRemovesTheEntryItWasWriting) {
 
         ScriptedSurface ui;
         stopOnceProgressShows(ui);
-        bridge.meltArchive(ui, work.file(r.name), work.file("out"), false);
+        ExtractionRules rules;
+        bridge.meltArchive(ui, work.file(r.name), work.file("out"), false, rules);
         EXPECT_TRUE(ui.cancelRequested());
         EXPECT_EQ(ui.texts(), std::vector<std::string>{std::string(kStopQuestion)});
         // The folder made for it went with the partial file; the archive stays.

@@ -57,8 +57,9 @@ std::string converted(const std::string& bytes, const std::string& ext) {
 const char* const kForms[] = {"cp932", "utf8", "utf8-bom", "utf16le", "utf16be"};
 
 TEST(EditorForms, ReadAndRestoreByteExact) {
-    // Over a megabyte of text: the decoder cuts it into several blocks.
-    const std::string data = test::randomBytes(150000, 11);
+    // Over four megabytes of text: the decoder cuts it into blocks that its
+    // workers read and decode in pieces, a character cut at a piece's end.
+    const std::string data = test::randomBytes(450000, 11);
     const std::string text = converted(data, "表");
     const struct {
         const char* lineBreak;
@@ -73,7 +74,7 @@ TEST(EditorForms, ReadAndRestoreByteExact) {
             clsManageHowaHead head;
             head.pstrSetFileName(path);
             EXPECT_EQ(head.fudtJudHowaFile(), ckNormal);
-            EXPECT_EQ(head.flngGetFileSize(), 150000);
+            EXPECT_EQ(head.flngGetFileSize(), 450000);
             EXPECT_EQ(head.fstrGetExtension(), "表");
             test::ScriptedSurface ui;
             DecodeBlankText(ui, path, dir.folder(), "out", true);

@@ -82,6 +82,20 @@ TEST(HeaderReader, UnsetAndUnreadableFiles) {
     EXPECT_THROW(head.pstrSetFileName(dir.write("empty", "")), HowaError);
 }
 
+// A plain file is judged by its first bytes: the scanner is done before the
+// rest, which here would make a header, is fed.
+TEST(HeaderScanner, KindAloneIsDecidedByTheFirstCharacters) {
+    for (const std::string start : {"x", " \t\t", "\x81\x40", "\x88\x9f"}) {
+        HeaderScanner scanner(true);
+        EXPECT_TRUE(scanner.feed(reinterpret_cast<const uint8_t*>(start.data()), start.size())) << start;
+        EXPECT_EQ(scanner.finish().kind(), ckNotConverted);
+    }
+    HeaderScanner marker(true);
+    const std::string whole = std::string(kMarkerNormal) + "\t\x81\x40\x81\x40\x20";
+    EXPECT_TRUE(marker.feed(reinterpret_cast<const uint8_t*>(whole.data()), whole.size()));
+    EXPECT_EQ(marker.finish().kind(), ckNormal);
+}
+
 TEST(HeaderReader, BodyStartsAfterTheWholeRunOfSeparators) {
     test::TempDir dir;
     EXPECT_EQ(readHowaHeader(dir.write("a", test::kAbcTxt)).bodyOffset, 39);
@@ -195,6 +209,13 @@ TEST(HeaderScanner, AgreesWithTheReadingRulesInAnyBlocks) {
                 size = got.storedSize();
             } catch (const HowaError&) {
             }
+            // Judging the kind alone stops early but agrees.
+            HeaderScanner kindOnly(true);
+            for (size_t at = 0; at < bytes.size(); at += block) {
+                if (kindOnly.feed(reinterpret_cast<const uint8_t*>(bytes.data()) + at, std::min(block, bytes.size() - at)))
+                    break;
+            }
+            ASSERT_EQ(kindOnly.finish().kind(), want.kind) << round << "/" << block;
             ASSERT_EQ(got.found, want.found) << round << "/" << block;
             ASSERT_EQ(got.kind(), want.kind) << round;
             ASSERT_EQ(size, want.size) << round;

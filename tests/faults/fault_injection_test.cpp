@@ -154,7 +154,7 @@ TEST_F(Faults, ArchiverFailsWhilePackingOrUnpacking) {
     options.cmp = kCmpCab;
     std::string c = converted("report.doc", "payload");
     struct FailingMelt : test::FakeArchivers {
-        void meltArchive(UserSurface&, const std::string&, const std::string&, bool) override {
+        void meltArchive(UserSurface&, const std::string&, const std::string&, bool, ExtractionRules&) override {
             raise(errExtract, "unpacking failed");
         }
     } failing;

@@ -18,6 +18,8 @@
 #include "archiver/probe.h"
 #include "engine/errors.h"
 #include "engine/head.h"
+#include "engine/naming.h"
+#include "support/error_of.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
 #include "support/vector_list.h"
@@ -208,16 +210,19 @@ TEST(SharedTemp, KilledRunsFoldersGoAndNothingElse) {
     EXPECT_TRUE(fs::is_symlink(temp.file("howa-" + dead + "-1-mnopqr")));
 }
 
-// A converted file renamed to the name it restores to: the output would be
-// the input itself. Standard: refused before anything is written. Compressed:
-// the extraction writes the restored file over it; the delete that would
-// remove that file is refused. Either way the data is there.
-TEST(SameFile, AnOutputThatIsTheInputIsNeverDeleted) {
+// A converted file under the name it restores to (renamed, or a hard link
+// of it): the output would be the input itself. Refused before anything is
+// written, in both modes (compressed: the name the archive would extract);
+// nothing is deleted.
+TEST(SameFile, AnOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
     const struct Row {
         const char* what;
         int32_t dec;
-        bool restoredAtInput;
-    } rows[] = {{"standard", 0, false}, {"compressed", 1, true}};
+        bool hardLink;  // notes.txt is another name of notes_E.txt, restored from notes_E.txt
+    } rows[] = {{"standard, renamed", 0, false},
+                {"compressed, renamed", 1, false},
+                {"standard, hard link", 0, true},
+                {"compressed, hard link", 1, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         test::TempDir work, temp;
@@ -227,15 +232,44 @@ TEST(SameFile, AnOutputThatIsTheInputIsNeverDeleted) {
         c.options.dec = r.dec;
         c.options.cmp = kCmpCab;
         ASSERT_EQ(c.go(true, temp.folder(), {input}, true), RunResult::Finished);
-        const std::string converted = work.file("notes_E.txt");
+        std::string converted = work.file("notes_E.txt");
         const std::string convertedBytes = readFile(converted);
-        fs::rename(converted, input);
+        if (r.hardLink) {
+            fs::create_hard_link(converted, input);
+        } else {
+            fs::rename(converted, input);
+            converted = input;
+        }
+        const std::vector<std::string> before = work.names();
         BatchOf d;
-        EXPECT_EQ(d.go(false, temp.folder(), {input}, true), RunResult::Failed);
+        EXPECT_EQ(d.go(false, temp.folder(), {converted}, true), RunResult::Failed);
         EXPECT_EQ(d.error, errSameFile);
-        EXPECT_EQ(readFile(input), r.restoredAtInput ? original : convertedBytes);
+        EXPECT_EQ(readFile(converted), convertedBytes);
+        EXPECT_EQ(readFile(input), convertedBytes);
+        EXPECT_EQ(work.names(), before);
         EXPECT_TRUE(temp.names().empty());
     }
+}
+
+// The archive a compressed restoration decodes is read while it is
+// extracted: when the temporary folder is the destination, the file it
+// holds would take the archive's own name (setup.cab holding setup.cab).
+TEST(SameFile, ARestorationIntoItsTemporaryFolderNeverReplacesTheArchive) {
+    test::TempDir work;
+    const std::string original = randomBytes(20000, 4);
+    const std::string input = work.write("setup.cab", original);
+    BatchOf c;
+    c.options.cmp = kCmpCab;
+    test::TempDir temp;
+    ASSERT_EQ(c.go(true, temp.folder(), {input}, true), RunResult::Finished);
+    const std::string converted = work.file("setup_E.txt");
+    const std::string convertedBytes = readFile(converted);
+    test::ScriptedSurface ui;
+    Options options;
+    ArchiverBridge archivers{dllStates()};
+    EngineContext ctx{ui, archivers, options, TempArea(work.folder())};
+    EXPECT_EQ(test::errorOf([&] { RestoreCompressed(ctx, converted, kSameFolder, true, false); }), errSameFile);
+    EXPECT_EQ(readFile(converted), convertedBytes);
 }
 
 // A file that appears under the output's name while the run works was agreed
@@ -283,7 +317,7 @@ TEST(Permissions, OutputsTakeTheInputsBits) {
     const struct Row {
         int mode;
         int32_t dec;
-    } rows[] = {{0600, 0}, {0640, 0}, {0600, 1}, {0644, 0}, {0666, 0}};
+    } rows[] = {{0600, 0}, {0640, 0}, {0600, 1}, {0640, 1}, {0644, 0}, {0666, 0}, {0666, 1}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.mode) + (r.dec ? " compressed" : " standard"));
         test::TempDir work, temp;
@@ -293,10 +327,13 @@ TEST(Permissions, OutputsTakeTheInputsBits) {
         c.options.dec = r.dec;
         ASSERT_EQ(c.go(true, temp.folder(), {input}, true), RunResult::Finished);
         EXPECT_EQ(modeOf(work.file("p_E.txt")), r.mode & ~022);
-        if (r.dec) continue;  // the extracted file's bits are the archiver's
+        // The restored file takes the converted file's bits, whatever the
+        // archive recorded.
+        const int convertedMode = r.mode == 0640 ? 0604 : r.mode;
+        ::chmod(work.file("p_E.txt").c_str(), static_cast<mode_t>(convertedMode));
         BatchOf d;
         ASSERT_EQ(d.go(false, temp.folder(), {work.file("p_E.txt")}, true), RunResult::Finished);
-        EXPECT_EQ(modeOf(input), r.mode & ~022);
+        EXPECT_EQ(modeOf(input), convertedMode & ~022);
     }
     ::umask(mask);
 }

@@ -25,7 +25,8 @@ public:
     std::vector<bool> dialogs;       // showDialog of each call
     bool dialogSeenOpen = false;
 
-    void meltArchive(UserSurface& ui, const std::string& archive, const std::string& dest, bool showDialog) override {
+    void meltArchive(UserSurface& ui, const std::string& archive, const std::string& dest, bool showDialog,
+                     ExtractionRules&) override {
         calls.push_back(archive + " -> " + dest);
         dialogs.push_back(showDialog);
         if (refuseKind) {

@@ -31,11 +31,26 @@ struct Env {
 
 #ifdef _WIN32
 
-TEST(SettingsLocation, WindowsKeepsItBesideTheProgramOnly) {
-    test::TempDir program;
-    EXPECT_EQ(settingsPathToRead(program.path()), "");
+TEST(SettingsLocation, WindowsKeepsItBesideTheProgramElseInAppData) {
+    test::TempDir program, appData;
+    Env env{"APPDATA", appData.path()};
+    const std::string userFile = appData.file("howa") + "\\Setting.ini";
+    EXPECT_EQ(settingsPathToRead(program.path()), "");  // first run
     EXPECT_EQ(settingsPathToWrite(program.path()), program.file("Setting.ini"));
-    EXPECT_EQ(settingsPathToWrite(program.file("gone")), "");
+
+    // A program folder that cannot be written (here: one that is gone).
+    const std::string gone = program.file("gone");
+    EXPECT_EQ(settingsPathToRead(gone), "");
+    EXPECT_EQ(settingsPathToWrite(gone), userFile);
+    ASSERT_TRUE(writeSettingsFile(userFile, StoredSettings{}));
+    EXPECT_EQ(settingsPathToRead(gone), userFile);
+    // A file beside the program wins over the user's.
+    ASSERT_TRUE(writeSettingsFile(program.file("Setting.ini"), StoredSettings{}));
+    EXPECT_EQ(settingsPathToRead(program.path()), program.file("Setting.ini"));
+
+    // Neither writable: nothing is kept, and nothing fails.
+    Env blocked{"APPDATA", appData.write("file", "x")};
+    EXPECT_EQ(settingsPathToWrite(gone), "");
 }
 
 #else

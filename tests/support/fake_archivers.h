@@ -36,7 +36,8 @@ public:
         return 0;
     }
 
-    void meltArchive(UserSurface&, const std::string& archive, const std::string& dest, bool) override {
+    void meltArchive(UserSurface&, const std::string& archive, const std::string& dest, bool,
+                     ExtractionRules&) override {
         meltCalls.push_back(archive + " -> " + dest);
         std::string content = readFile(archive);
         size_t nl = content.find('\n');

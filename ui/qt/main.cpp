@@ -9,6 +9,7 @@
 #include "instance_handover.h"
 #include "message_service.h"
 #include "qt_translation.h"
+#include "signal_stop.h"
 #include "single_instance.h"
 #include "window_links.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     // The desktop entry's name, so that Wayland shells find its icon.
     QGuiApplication::setDesktopFileName(HOWA_DESKTOP_ID);
 
+    howa::SignalStop signalStop;
     howa::MessageService messages;
     const QString socketPath = howa::handOverSocketPath();
     // A second copy hands its files to the running one, or tells the user;

@@ -1,0 +1,99 @@
+// howa.exe as a user starts it: its window, the single copy and the settings
+// file beside it. Message boxes are written to a log through the message
+// service's environment hook instead of being shown.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+#include "ui/win32/frm_main.h"
+#include "ui/win32/program.h"
+#include "window_driver.h"
+
+namespace howa::test {
+namespace {
+
+struct Started {
+    PROCESS_INFORMATION info{};
+    ~Started() {
+        if (info.hProcess) {
+            TerminateProcess(info.hProcess, 1);
+            CloseHandle(info.hProcess);
+            CloseHandle(info.hThread);
+        }
+    }
+};
+
+void start(Started& p, const std::string& exe, const std::string& log) {
+    SetEnvironmentVariableW(L"HOWA_MESSAGE_LOG", win32::wide(log).c_str());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    std::wstring command = L"\"" + win32::wide(exe) + L"\"";
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.info));
+    SetEnvironmentVariableW(L"HOWA_MESSAGE_LOG", nullptr);
+}
+
+bool exited(const Started& p, DWORD ms) { return WaitForSingleObject(p.info.hProcess, ms) == WAIT_OBJECT_0; }
+
+struct Search {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK findMain(HWND w, LPARAM l) {
+    auto* s = reinterpret_cast<Search*>(l);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    wchar_t cls[64] = L"";
+    GetClassNameW(w, cls, 64);
+    if (owner == s->pid && std::wstring(cls) == win32::kMainClass && IsWindowVisible(w)) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The main window of that process, once it is shown.
+HWND mainWindowOf(DWORD pid) {
+    Search search{pid, nullptr};
+    for (int i = 0; i < 400 && !search.found; ++i) {
+        EnumWindows(findMain, reinterpret_cast<LPARAM>(&search));
+        if (!search.found) Sleep(50);
+    }
+    return search.found;
+}
+
+TEST(HowaExe, OpensItsWindowOnceAndKeepsItsSettingsBesideItself) {
+    TempDir dir;
+    const std::string exe = dir.file("howa.exe");
+    std::filesystem::copy_file(fsPath(win32::programFolder() + "\\howa.exe"), fsPath(exe));
+
+    Started first;
+    start(first, exe, dir.file("first.log"));
+    HWND window = mainWindowOf(first.info.dwProcessId);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(windowText(window), "ホワリン");
+
+    // A second copy says so and ends, leaving the first alone.
+    Started second;
+    start(second, exe, dir.file("second.log"));
+    ASSERT_TRUE(exited(second, 30000));
+    DWORD code = 1;
+    GetExitCodeProcess(second.info.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(readFile(dir.file("second.log")), "「ホワリン」は既に実行中です。\n");
+    EXPECT_TRUE(IsWindow(window));
+
+    // Closed with an empty list: no question, the settings written beside it.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(exited(first, 30000));
+    EXPECT_FALSE(std::filesystem::exists(fsPath(dir.file("first.log"))));
+    const std::string ini = readFile(dir.file("Setting.ini"));
+    EXPECT_NE(ini.find("[fMainForm]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("cmdOnTop=65280"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[fOptionForm]"), std::string::npos) << ini;
+}
+
+}  // namespace
+}  // namespace howa::test

@@ -1,0 +1,398 @@
+// howa.exe's windows in this process, driven by their window messages.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <regex>
+
+#include "archiver/about_rows.h"
+#include "archiver/probe.h"
+#include "engine/head.h"
+#include "app/core/dock_rule.h"
+#include "settings/settings_file.h"
+#include "support/temp_dir.h"
+#include "ui/win32/frm_about.h"
+#include "ui/win32/program.h"
+#include "ui/win32/resource.h"
+#include "window_driver.h"
+
+namespace howa::test {
+namespace {
+
+using win32::FrmMain;
+
+class Win32Window : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        win32::initControls();
+    }
+    void SetUp() override {
+        messages.script();
+        program = std::make_unique<win32::Program>(messages);
+        program->start("");
+        pumpAll();
+    }
+    void TearDown() override {
+        program.reset();
+        pumpAll();
+    }
+
+    FrmMain& main() { return program->main(); }
+    HWND control(int id) { return main().control(id); }
+    HWND list() { return control(IDC_LSTFILE); }
+    std::vector<std::string> shown() const { return messages.texts(); }
+
+    win32::MessageService messages;
+    std::unique_ptr<win32::Program> program;
+    TempDir dir;
+};
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::string s(n, '\0');
+    std::mt19937 gen(seed);
+    for (auto& c : s) c = static_cast<char>(gen());
+    return s;
+}
+
+TEST_F(Win32Window, OpensTitledHowarinWithItsControlsInTheirFirstRunState) {
+    EXPECT_EQ(windowText(main().hwnd()), "ホワリン");
+    EXPECT_TRUE(IsWindowVisible(main().hwnd()));
+    EXPECT_EQ(windowText(control(IDC_CMDENC)), "変換(&E)");
+    EXPECT_EQ(windowText(control(IDC_CMDDEC)), "復元(&D)");
+    EXPECT_EQ(main().tooltipOf(IDC_CMDENC), "リスト上のファイルを変換します。");
+    EXPECT_EQ(main().tooltipOf(IDC_LSTFILE), "D&Dでファイルを追加");
+    EXPECT_EQ(windowText(control(IDC_TXTFILEDISP)), "C:\\");
+    EXPECT_FALSE(IsWindowEnabled(control(IDC_TXTFILEDISP)));
+    EXPECT_FALSE(IsWindowEnabled(control(IDC_CMDSHWFOLDER)));
+    // First run: on top, the switch green.
+    EXPECT_EQ(main().onTopColour(), kOnTopColour);
+    EXPECT_TRUE(GetWindowLongW(main().hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // The output folder box follows "出力先指定".
+    click(control(IDC_CHKPDISP));
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_TXTFILEDISP)));
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_CMDSHWFOLDER)));
+    // The always-on-top switch goes off and on again.
+    click(control(IDC_CMDONTOP));
+    EXPECT_EQ(main().onTopColour(), kButtonFaceColour);
+    EXPECT_FALSE(GetWindowLongW(main().hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST_F(Win32Window, DroppedFilesAreListedAndRefusalsReported) {
+    const std::string folder = dir.makeFolder("フォルダ");
+    const std::string empty = dir.write("空.txt", "");
+    const std::string file = dir.write("報告 書.doc", "abc");
+    dropFiles(list(), {folder, empty, file});
+    EXPECT_EQ(listEntries(list()), std::vector<std::string>{file});
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0], "ディレクトリの変換はできません。\r\n\r\nディレクトリ名・・・\r\nフォルダ\r\n");
+    EXPECT_EQ(shown()[1], "0バイトファイルの変換はできません。\r\n\r\nファイル名・・・\r\n空.txt\r\n");
+
+    // The same file in other letter case: refused, the listed one selected.
+    messages.clear();
+    std::string upper = file;
+    upper.replace(upper.size() - 3, 3, "DOC");
+    dropFiles(list(), {upper});
+    EXPECT_EQ(listCount(list()), 1);
+    EXPECT_EQ(shown(), std::vector<std::string>{"このファイルは既に登録されています。"});
+    EXPECT_GT(SendMessageW(list(), LB_GETSEL, 0, 0), 0);
+
+    // Closing with entries asks; No keeps the window.
+    messages.clear();
+    messages.script({MsgAnswer::No});
+    SendMessageW(main().hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(shown(), std::vector<std::string>{"リストに項目が残っています。終了しますか？"});
+    EXPECT_TRUE(IsWindow(main().hwnd()));
+    EXPECT_EQ(listCount(list()), 1);
+}
+
+TEST_F(Win32Window, ConvertsAndRestoresAFileThroughTheButtons) {
+    program->record().pblnOptNormalDec = true;
+    program->record().pblnOptCmpDec = false;
+    const std::string bytes = randomBytes(3000, 1);
+    const std::string file = dir.write("報告 書.doc", bytes);
+    click(control(IDC_CHKOVERWRITE));  // delete each input after success
+    dropFiles(list(), {file});
+
+    click(control(IDC_CMDENC));
+    ASSERT_FALSE(shown().empty());
+    EXPECT_EQ(shown().back(), "変換終了");
+    EXPECT_TRUE(std::regex_match(windowText(main().hwnd()), std::regex("ホワリン-[0-9]+")));
+    EXPECT_EQ(listCount(list()), 0);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"報告 書_E.txt"});
+    EXPECT_EQ(windowText(control(IDC_CMDENC)), "変換(&E)");
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_CMDDEC)));
+
+    messages.clear();
+    dropFiles(list(), {dir.file("報告 書_E.txt")});
+    click(control(IDC_CMDDEC));
+    EXPECT_EQ(shown(), std::vector<std::string>{"復元終了"});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"報告 書.doc"});
+    EXPECT_EQ(readFile(file), bytes);
+    EXPECT_EQ(main().progressBar().Value(), 0);
+}
+
+TEST_F(Win32Window, ARunRefusesAnEmptyListAndFilesOfTheWrongKind) {
+    click(control(IDC_CMDENC));
+    EXPECT_EQ(shown(), std::vector<std::string>{"リストにファイルを追加してください。"});
+    messages.clear();
+    dropFiles(list(), {dir.write("plain.txt", "x")});
+    click(control(IDC_CMDDEC));
+    EXPECT_EQ(shown(), std::vector<std::string>{"このファイルはホワリンによって変換されたファイルではありません。\r\n\r\n"
+                                                "エラーファイル名・・・\r\nplain.txt\r\n"});
+    EXPECT_EQ(windowText(main().hwnd()), "ホワリン-エラー発生");
+    EXPECT_EQ(windowText(control(IDC_CMDDEC)), "復元(&D)");
+}
+
+// A press of "中止" waiting in the queue is answered by the encoder or
+// decoder of the file being worked on.
+TEST_F(Win32Window, StopDuringEncodingAndDecodingEndsTheRunAfterTheQuestion) {
+    program->record().pblnOptNormalDec = true;
+    program->record().pblnOptCmpDec = false;
+    const std::string bytes = randomBytes(3 << 20, 2);
+    const std::string input = dir.write("big.bin", bytes);
+
+    for (const bool convert : {true, false}) {
+        SCOPED_TRACE(convert ? "convert" : "restore");
+        messages.clear();
+        const std::string source = convert ? input : dir.file("big_E.txt");
+        if (!convert) {
+            // Something to restore: a full conversion first.
+            dropFiles(list(), {input});
+            click(control(IDC_CMDENC));
+            ASSERT_EQ(shown().back(), "変換終了");
+            std::filesystem::remove(fsPath(input));
+            messages.clear();
+        }
+        dropFiles(list(), {source});
+        HWND button = control(convert ? IDC_CMDENC : IDC_CMDDEC);
+        PostMessageW(button, BM_CLICK, 0, 0);
+        click(button);
+        EXPECT_EQ(shown(), (std::vector<std::string>{"本当に中止しますか？", "中止されました。"}));
+        EXPECT_EQ(windowText(main().hwnd()), "ホワリン-中止されました。");
+        EXPECT_EQ(listCount(list()), 0);
+        EXPECT_EQ(windowText(button), convert ? "変換(&E)" : "復元(&D)");
+        // The stopped output is gone, the source stays.
+        EXPECT_EQ(dir.names(), std::vector<std::string>{convert ? "big.bin" : "big_E.txt"});
+    }
+}
+
+TEST_F(Win32Window, OptionsWindowDocksByTheRuleAndFollowsAMove) {
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_SET, 0);
+    win32::FrmOptions& options = program->options();
+    ASSERT_TRUE(options.loaded());
+    EXPECT_TRUE(IsWindowVisible(options.hwnd()));
+    EXPECT_EQ(windowText(options.hwnd()), "ホワリン-ｵﾌﾟｼｮﾝ");
+    EXPECT_TRUE(options.optionFormShow());
+
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(main().hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const int screen = monitor.rcMonitor.right - monitor.rcMonitor.left;
+    auto rectOf = [](HWND w) {
+        RECT r;
+        GetWindowRect(w, &r);
+        return r;
+    };
+    const int optionsWidth = rectOf(options.hwnd()).right - rectOf(options.hwnd()).left;
+    // Near the left edge the options window goes right, near the right edge left.
+    for (const int mainLeft : {10, screen - optionsWidth - 20}) {
+        SCOPED_TRACE(mainLeft);
+        SetWindowPos(main().hwnd(), nullptr, mainLeft, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        pumpAll();
+        const RECT m = rectOf(main().hwnd());
+        const RECT o = rectOf(options.hwnd());
+        const bool right = screen - (m.left + optionsWidth) >= optionsWidth;
+        EXPECT_EQ(right, mainLeft == 10);
+        EXPECT_NEAR(o.left, right ? m.right : m.left - optionsWidth, 2);
+        EXPECT_EQ(o.top, m.top);
+    }
+    // Minimized, the main window takes the options window away; restored, back.
+    ShowWindow(main().hwnd(), SW_MINIMIZE);
+    pumpAll();
+    EXPECT_FALSE(IsWindowVisible(options.hwnd()));
+    ShowWindow(main().hwnd(), SW_RESTORE);
+    pumpAll();
+    EXPECT_TRUE(IsWindowVisible(options.hwnd()));
+    // The two rules of the compression format, written through to the record.
+    click(options.control(IDC_CHKSELECTCMP));
+    EXPECT_TRUE(IsWindowEnabled(options.control(IDC_CMBKINDCMP)));
+    EXPECT_EQ(windowText(options.control(IDC_OPTCMPDEC)), "圧縮変換（圧縮形式は手動選択）");
+    EXPECT_EQ(program->record().pintChkSelectCmp, 1);
+    click(options.control(IDC_OPTNORMALDEC));
+    EXPECT_FALSE(IsWindowEnabled(options.control(IDC_CMBKINDCMP)));
+    EXPECT_FALSE(IsWindowEnabled(options.control(IDC_FRAME1)));
+    EXPECT_TRUE(program->record().pblnOptNormalDec);
+    EXPECT_FALSE(program->record().pblnOptCmpDec);
+
+    // Closed by the user: no longer following.
+    SendMessageW(options.hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(options.loaded());
+    EXPECT_FALSE(options.optionFormShow());
+}
+
+// The stored options come back into the controls, each with its rule.
+TEST_F(Win32Window, OptionsWindowLoadsTheRecordWithItsRules) {
+    OptionsRecord& record = program->record();
+    record.pintChkSelectCmp = 1;
+    record.pblnOptNormalDec = true;
+    record.pblnOptCmpDec = false;
+    record.pintChkSelectDisp = 1;
+    record.pstrTxtPackFileDisp = "D:\\展開先";
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_SET, 0);
+    win32::FrmOptions& options = program->options();
+    EXPECT_EQ(SendMessageW(options.control(IDC_OPTNORMALDEC), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(options.control(IDC_OPTCMPDEC), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(windowText(options.control(IDC_OPTCMPDEC)), "圧縮変換（圧縮形式は手動選択）");
+    for (int id : {IDC_FRAME1, IDC_FRAME2, IDC_CHKSELECTCMP, IDC_CMBKINDCMP})
+        EXPECT_FALSE(IsWindowEnabled(options.control(id))) << id;
+    EXPECT_EQ(windowText(options.control(IDC_TXTPACKFILEDISP)), "D:\\展開先");
+    EXPECT_TRUE(IsWindowEnabled(options.control(IDC_TXTPACKFILEDISP)));
+    EXPECT_EQ(windowText(options.control(IDC_FRAPACKDISP)), "解凍先（指定された場所に解凍）");
+    EXPECT_EQ(record.pstrTxtPackFileDisp, "D:\\展開先");
+    EXPECT_EQ(record.pPackDisp(), "D:\\展開先");
+    // The kind list offers the three archivers as the probe found them.
+    EXPECT_EQ(SendMessageW(options.control(IDC_CMBKINDCMP), CB_GETCOUNT, 0, 0), 3);
+}
+
+// No usable compression kind chosen: the message, then the options window
+// with the focus on the kind list.
+TEST_F(Win32Window, NoChosenCompressionKindBringsUpTheOptionsWindow) {
+    OptionsRecord& record = program->record();
+    record.pblnOptCmpDec = true;
+    record.pblnOptNormalDec = false;
+    record.pintChkSelectCmp = 1;
+    record.pstrCmbKindCmp = "形式の選択";
+    dropFiles(list(), {dir.write("a.txt", "abc")});
+    click(control(IDC_CMDENC));
+    EXPECT_EQ(shown(), std::vector<std::string>{"圧縮形式が選択されていません。"});
+    EXPECT_EQ(windowText(main().hwnd()), "ホワリン-エラー発生");
+    win32::FrmOptions& options = program->options();
+    ASSERT_TRUE(options.loaded());
+    EXPECT_TRUE(IsWindowVisible(options.hwnd()));
+    EXPECT_EQ(options.selectedPage(), 1);
+    EXPECT_EQ(GetFocus(), options.control(IDC_CMBKINDCMP));
+    // Opened by the error reporter, it does not follow the main window.
+    EXPECT_FALSE(options.optionFormShow());
+    EXPECT_EQ(listCount(list()), 1);
+}
+
+// What the version window showed, read while it was open.
+struct AboutSeen {
+    std::string caption;
+    std::vector<std::string> rows;
+};
+AboutSeen gAboutSeen;
+
+void CALLBACK readAndCloseAbout(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND about = FindWindowW(win32::kAboutClass, nullptr);
+    if (!about) return;
+    gAboutSeen.caption = windowText(about);
+    gAboutSeen.rows = listEntries(GetDlgItem(about, IDC_LSTDLLVER));
+    click(GetDlgItem(about, IDOK));
+}
+
+TEST_F(Win32Window, VersionWindowListsTheSixArchiverStates) {
+    gAboutSeen = {};
+    SetTimer(nullptr, 0, 50, readAndCloseAbout);
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_VER, 0);
+    EXPECT_EQ(gAboutSeen.caption, "「ホワリン」のﾊﾞｰｼﾞｮﾝ情報");
+    const std::vector<std::string> rows = gAboutSeen.rows;
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows, aboutRows(dllStates()));
+    const char* labels[] = {" UNLHA32.DLL-------", " CAB32.DLL---------", " TAR32.DLL---------",
+                            " UNZIP32.DLL-------", " UNRAR32.DLL-------", " UnGCA32.DLL-------"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(rows[i].rfind(labels[i], 0), 0u) << rows[i];
+    // Back on top with the switch still green, and usable again.
+    EXPECT_TRUE(IsWindowEnabled(main().hwnd()));
+    EXPECT_TRUE(GetWindowLongW(main().hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// The pointer over an entry of the list, as a user's mouse would be; the
+// point in the list's client coordinates, as the click message carries it.
+LPARAM pointAt(HWND list, int index) {
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    const POINT client{item.left + 5, (item.top + item.bottom) / 2};
+    POINT at = client;
+    ClientToScreen(list, &at);
+    SetCursorPos(at.x, at.y);
+    return MAKELPARAM(client.x, client.y);
+}
+
+void CALLBACK closeMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    EndMenu();
+}
+
+TEST_F(Win32Window, MouseAndDeleteKeyFollowTheListRules) {
+    const std::string a = dir.write("a.txt", "a"), b = dir.write("b.txt", "b"), c = dir.write("c.txt", "c");
+    dropFiles(list(), {a, b, c});
+    ASSERT_EQ(listCount(list()), 3);
+    // A click on the second entry makes it current and selected; Delete removes it.
+    const LPARAM second = pointAt(list(), 1);
+    SendMessageW(list(), WM_LBUTTONDOWN, MK_LBUTTON, second);
+    SendMessageW(list(), WM_LBUTTONUP, 0, second);
+    EXPECT_EQ(main().fileList().currentEntry(), 1);
+    SendMessageW(list(), WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(listEntries(list()), (std::vector<std::string>{a, c}));
+    // Delete without a current entry does nothing, even with entries selected.
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_ALLSEL, 0);
+    SendMessageW(list(), WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(listCount(list()), 2);
+    // A right click on an entry while two are selected keeps the selection;
+    // the entry becomes current and the pop-up menu opens (closed again
+    // from a timer).
+    SetTimer(nullptr, 0, 100, closeMenu);
+    SendMessageW(list(), WM_RBUTTONDOWN, MK_RBUTTON, pointAt(list(), 0));
+    EXPECT_EQ(main().fileList().currentEntry(), 0);
+    EXPECT_EQ(SendMessageW(list(), LB_GETSELCOUNT, 0, 0), 2);
+    // A left click below the entries: nothing current, nothing selected.
+    RECT client;
+    GetClientRect(list(), &client);
+    POINT below{5, client.bottom - 3};
+    ClientToScreen(list(), &below);
+    SetCursorPos(below.x, below.y);
+    SendMessageW(list(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, client.bottom - 3));
+    EXPECT_EQ(main().fileList().currentEntry(), -1);
+    EXPECT_EQ(SendMessageW(list(), LB_GETSELCOUNT, 0, 0), 0);
+}
+
+// With the fake archiver libraries on the library path (WINEPATH), the
+// automatic choice packs first.
+TEST_F(Win32Window, CompressedConversionAndRestorationThroughTheArchiverLibraries) {
+    if (dllStates().gstrVerCab == absentText("CAB32.DLL")) GTEST_SKIP() << "no archiver libraries on the library path";
+    const std::string bytes = randomBytes(20000, 3);
+    const std::string file = dir.write("データ.xls", bytes);
+    click(control(IDC_CHKOVERWRITE));
+    dropFiles(list(), {file});
+    click(control(IDC_CMDENC));
+    ASSERT_EQ(shown().back(), "変換終了");
+    clsManageHowaHead head;
+    head.pstrSetFileName(dir.file("データ_E.txt"));
+    EXPECT_EQ(head.fudtJudHowaFile(), ckCompressed);
+
+    dropFiles(list(), {dir.file("データ_E.txt")});
+    click(control(IDC_CMDDEC));
+    EXPECT_EQ(shown().back(), "復元終了");
+    EXPECT_EQ(readFile(file), bytes);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"データ.xls"});
+}
+
+// 選択ファイルを解凍 on the right-clicked archive, through its library.
+TEST_F(Win32Window, ExtractsTheRightClickedArchiveThroughItsLibrary) {
+    if (dllStates().gstrVerUnzip == absentText("UNZIP32.DLL")) GTEST_SKIP() << "no archiver libraries on the library path";
+    // The fake library's own container: one entry 中身.txt holding "ok".
+    const std::string archive = dir.write("データ.zip", std::string("HOWAFAKE1\n\x92\x86\x90\x67.txt\n2\nok"));
+    dropFiles(list(), {archive});
+    SetTimer(nullptr, 0, 100, closeMenu);
+    SendMessageW(list(), WM_RBUTTONDOWN, MK_RBUTTON, pointAt(list(), 0));
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_MELTFILE, 0);
+    EXPECT_EQ(shown(), std::vector<std::string>{"解凍終了"});
+    EXPECT_EQ(listCount(list()), 0);
+    EXPECT_EQ(readFile(dir.file("データ") + "\\中身.txt"), "ok");
+}
+
+}  // namespace
+}  // namespace howa::test

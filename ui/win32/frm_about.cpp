@@ -1,0 +1,123 @@
+#include "frm_about.h"
+
+#include <windowsx.h>
+
+#include "archiver/about_rows.h"
+#include "dpi_scale.h"
+#include "resource.h"
+#include "wide_text.h"
+
+namespace howa::win32 {
+namespace {
+
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+
+HWND child(HWND parent, const wchar_t* cls, const wchar_t* caption, DWORD style, int id, const RECT& r,
+           DWORD exStyle = 0) {
+    return CreateWindowExW(exStyle, cls, caption, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right, r.bottom,
+                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                           nullptr);
+}
+
+}  // namespace
+
+FrmAbout::FrmAbout(const DllStateTexts& states, MessageLoop& loop, HWND owner)
+    : states_(states), loop_(loop), owner_(owner) {}
+
+FrmAbout::~FrmAbout() {
+    if (font_) DeleteObject(font_);
+    if (listFont_) DeleteObject(listFont_);
+}
+
+void FrmAbout::createControls() {
+    const DpiScale s = dpiOf(hwnd());
+    // Places in twips: left, top, width, height.
+    auto at = [&](int l, int t, int w, int h) { return RECT{s.x(l), s.y(t), s.x(w), s.y(h)}; };
+    font_ = createUiFont(s.dpi);
+    HWND list = child(hwnd(), L"LISTBOX", L"", WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, IDC_LSTDLLVER,
+                      at(0, 0, 2610, 1320), WS_EX_CLIENTEDGE);
+    child(hwnd(), L"BUTTON", L"", BS_GROUPBOX, IDC_ABOUTFRAME1, at(2625, -105, 2220, 1425));
+    HWND title = child(hwnd(), L"STATIC", L"ホワリン", SS_LEFT, IDC_LBLTITLE, at(3255, 210, 1200, 210));
+    HWND version = child(hwnd(), L"STATIC", L"Version 2.01", SS_LEFT, IDC_LBLVERSION, at(3255, 420, 1200, 210));
+    child(hwnd(), L"STATIC", L"ファイルを空白だけのテキストにして隠します。", SS_LEFT, IDC_ABOUTLABEL1,
+          at(2730, 735, 2085, 390));
+    child(hwnd(), L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, at(3675, 1365, 1065, 345));
+    setFontOnTree(hwnd(), font_);
+    // A fixed-pitch Japanese font, so the dashes line the values up.
+    listFont_ = createFont(L"ＭＳ ゴシック", 9, SHIFTJIS_CHARSET, s.dpi);
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(listFont_), TRUE);
+    // The labels size themselves to their text.
+    for (HWND label : {title, version}) {
+        wchar_t text[64];
+        GetWindowTextW(label, text, 64);
+        HDC dc = GetDC(label);
+        HGDIOBJ old = SelectObject(dc, font_);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        RECT r;
+        GetWindowRect(label, &r);
+        MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 1);
+        MoveWindow(label, r.left, r.top, size.cx, size.cy, FALSE);
+    }
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (const std::string& row : aboutRows(states_))
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(row).c_str()));
+}
+
+void FrmAbout::showModal() {
+    HWND owner = owner_;
+    registerClass(kAboutClass, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    const DpiScale s = dpiOf(owner);
+    const SIZE outer = outerSize(owner, s.x(4845), s.y(1740), kStyle, kExStyle, false);
+    RECT ownerRect{};
+    GetWindowRect(owner, &ownerRect);
+    // Centred over the main window.
+    const int x = ownerRect.left + ((ownerRect.right - ownerRect.left) - outer.cx) / 2;
+    const int y = ownerRect.top + ((ownerRect.bottom - ownerRect.top) - outer.cy) / 2;
+    create(kAboutClass, L"ﾊﾞｰｼﾞｮﾝ情報", kStyle, kExStyle, x, y, outer.cx, outer.cy, owner, nullptr);
+    SetWindowTextW(hwnd(), L"「ホワリン」のﾊﾞｰｼﾞｮﾝ情報");
+    createControls();
+    loop_.addDialogWindow(hwnd());
+    EnableWindow(owner, FALSE);
+    ShowWindow(hwnd(), SW_SHOW);
+    SetFocus(GetDlgItem(hwnd(), IDOK));
+    open_ = true;
+    MSG msg;
+    while (open_ && GetMessageW(&msg, nullptr, 0, 0) > 0) loop_.dispatch(msg);
+    if (open_) {
+        // WM_QUIT came: leave it for the outer loop.
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        close();
+    }
+}
+
+void FrmAbout::close() {
+    if (!open_) return;
+    open_ = false;
+    // The owner first, so it gets the activation back.
+    EnableWindow(owner_, TRUE);
+    loop_.removeDialogWindow(hwnd());
+    DestroyWindow(hwnd());
+}
+
+LRESULT FrmAbout::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (GET_WM_COMMAND_ID(wp, lp) == IDOK || GET_WM_COMMAND_ID(wp, lp) == IDCANCEL) close();
+        return 0;
+    case WM_CLOSE:
+        close();
+        return 0;
+    case WM_CTLCOLORLISTBOX:
+        // The rows sit on the button face, like the window around them.
+        SetBkColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    default: break;
+    }
+    return Window::onMessage(msg, wp, lp);
+}
+
+}  // namespace howa::win32
