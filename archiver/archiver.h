@@ -3,6 +3,7 @@
 // is either built in (archiver/builtin/) or, on Windows, a loaded library.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,14 @@ class ArchiverDialog {
 public:
     virtual ~ArchiverDialog() = default;
     virtual void entry(const std::string& name, int percent) = 0;
+};
+
+// What a caller on another thread sees of a running command and how it
+// stops it: the share of the work done (0..100), and a stop the archiver
+// answers within a block by failing and removing what it had begun.
+struct ArchiverWork {
+    std::atomic<int> percent{0};
+    std::atomic<bool> stop{false};
 };
 
 class Archiver {
@@ -44,6 +53,12 @@ public:
     // one runs (a loaded library draws its own and ignores this).
     void setDialog(ArchiverDialog* dialog) { dialog_ = dialog; }
 
+    // A command may run on a worker thread while the caller keeps its window
+    // answering. A loaded library draws its dialogs on the caller's thread
+    // and stays there.
+    virtual bool runsOnWorker() const { return false; }
+    void setWork(ArchiverWork* work) { work_ = work; }
+
     // What an extraction must leave alone and the bits its files take, for
     // the calls that follow (null: none). A loaded library cannot be told
     // and ignores them.
@@ -51,6 +66,7 @@ public:
 
 protected:
     ArchiverDialog* dialog_ = nullptr;
+    ArchiverWork* work_ = nullptr;
     ExtractionRules* rules_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/errors.h"
 #include "manage_cmp_melt.h"
 #include "melt_archive.h"
+#include "worker_call.h"
 
 namespace howa {
 
@@ -15,7 +16,7 @@ bool ArchiverBridge::compressorPresent(int32_t kind) const {
     }
 }
 
-int32_t ArchiverBridge::compress(int32_t kind, const std::string& archivePath, const std::string& folder,
+int32_t ArchiverBridge::compress(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
                                  const std::string& fileName) {
     Archiver* archiver = kind == kCmpCab ? archivers_.cab.get()
                          : kind == kCmpLzh ? archivers_.unlha.get()
@@ -23,13 +24,15 @@ int32_t ArchiverBridge::compress(int32_t kind, const std::string& archivePath, c
                                           : nullptr;
     if (!archiver) raise(kind == kCmpCab ? errNoCab32 : kind == kCmpLzh ? errNoUnlha32 : errNoTar32);
     for (const std::string* p : {&archivePath, &folder, &fileName}) checkCommandPath(*archiver, *p);
-    switch (kind) {
-    case kCmpCab: return flngCmpCab(*archiver, hwnd_, archivePath, folder, fileName);
-    case kCmpLzh:
-        archiver->UnlhaSetCursorMode(false);
-        return flngCmpLzh(*archiver, hwnd_, archivePath, folder, fileName);
-    default: return flngCmpGz(*archiver, hwnd_, archivePath, folder, fileName);
-    }
+    return runArchiverCommand(ui, *archiver, nullptr, [&]() -> int32_t {
+        switch (kind) {
+        case kCmpCab: return flngCmpCab(*archiver, hwnd_, archivePath, folder, fileName);
+        case kCmpLzh:
+            archiver->UnlhaSetCursorMode(false);
+            return flngCmpLzh(*archiver, hwnd_, archivePath, folder, fileName);
+        default: return flngCmpGz(*archiver, hwnd_, archivePath, folder, fileName);
+        }
+    });
 }
 
 void ArchiverBridge::meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,

@@ -15,7 +15,7 @@ public:
                             intptr_t mainWindow = 0)
         : states_(states), archivers_(std::move(archivers)), hwnd_(mainWindow) {}
     bool compressorPresent(int32_t kind) const override;
-    int32_t compress(int32_t kind, const std::string& archivePath, const std::string& folder,
+    int32_t compress(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
                      const std::string& fileName) override;
     void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
                      bool showDialog, ExtractionRules& rules) override;
@@ -31,9 +31,9 @@ private:
 class LazyArchiverBridge : public ArchiverPort {
 public:
     bool compressorPresent(int32_t kind) const override { return bridge().compressorPresent(kind); }
-    int32_t compress(int32_t kind, const std::string& archivePath, const std::string& folder,
+    int32_t compress(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
                      const std::string& fileName) override {
-        return bridge().compress(kind, archivePath, folder, fileName);
+        return bridge().compress(ui, kind, archivePath, folder, fileName);
     }
     void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
                      bool showDialog, ExtractionRules& rules) override {

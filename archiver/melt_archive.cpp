@@ -9,6 +9,7 @@
 #include "engine/file_io.h"
 #include "engine/paths.h"
 #include "manage_cmp_melt.h"
+#include "worker_call.h"
 
 namespace howa {
 namespace {
@@ -47,12 +48,8 @@ Archiver& archiverOf(const ArchiverSet& set, int32_t kind) {
 // closed when the call is over, failed or not.
 class SurfaceDialog : public ArchiverDialog {
 public:
-    SurfaceDialog(UserSurface& ui, Archiver& archiver, const std::string& archive)
-        : ui_(ui), archiver_(archiver), archive_(archive) {
-        archiver_.setDialog(this);
-    }
+    SurfaceDialog(UserSurface& ui, const std::string& archive) : ui_(ui), archive_(archive) {}
     ~SurfaceDialog() override {
-        archiver_.setDialog(nullptr);
         if (open_) ui_.archiverDialogClose();
     }
     void entry(const std::string& name, int percent) override {
@@ -63,7 +60,6 @@ public:
 
 private:
     UserSurface& ui_;
-    Archiver& archiver_;
     std::string archive_;
     bool open_ = false;
 };
@@ -135,19 +131,22 @@ void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet
     std::filesystem::create_directories(fsPath(destFolder), ec);
     if (ec) raiseFileError(ec.value(), FileOp::Write, destFolder);
 
-    int32_t result = 1;
-    SurfaceDialog dialog(ui, archiver, archivePath);
+    SurfaceDialog dialog(ui, archivePath);
     RulesScope scope(archiver, kept);
-    switch (kind) {
-    case kArcCab: result = flngMeltCab(archiver, hwnd, archivePath, destFolder, blnShowDlg); break;
-    case kArcLzh: result = flngMeltLzh(archiver, hwnd, archivePath, destFolder, blnShowDlg); break;
-    case kArcTar: result = flngMeltTar(archiver, hwnd, archivePath, destFolder, blnShowDlg); break;
-    case kArcZip: result = flngMeltZip(archiver, hwnd, archivePath, destFolder); break;
-    case kArcGca: result = flngMeltGca(archiver, hwnd, archivePath, destFolder); break;
-    case kArcRar: result = flngMeltRar(archiver, hwnd, archivePath, destFolder); break;
-    }
+    const int32_t result = runArchiverCommand(ui, archiver, &dialog, [&]() -> int32_t {
+        switch (kind) {
+        case kArcCab: return flngMeltCab(archiver, hwnd, archivePath, destFolder, blnShowDlg);
+        case kArcLzh: return flngMeltLzh(archiver, hwnd, archivePath, destFolder, blnShowDlg);
+        case kArcTar: return flngMeltTar(archiver, hwnd, archivePath, destFolder, blnShowDlg);
+        case kArcZip: return flngMeltZip(archiver, hwnd, archivePath, destFolder);
+        case kArcGca: return flngMeltGca(archiver, hwnd, archivePath, destFolder);
+        case kArcRar: return flngMeltRar(archiver, hwnd, archivePath, destFolder);
+        }
+        return 1;
+    });
     // A folder made for a failed extraction goes again when nothing is in it.
     if (result != 0 && !existed) std::filesystem::remove(fsPath(destFolder), ec);
+    if (ui.cancelRequested()) return;  // stopped: the caller tells the user
     if (result == kUnsafeEntryResult) raise(errUnsafeEntry, archivePath);
     if (result == kKeptFileResult)
         raise(errSameFile, kept.clashPath() + ": 書庫から取り出すファイルがこのファイルを置き換えるため、何も書き込みませんでした。");

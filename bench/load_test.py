@@ -6,6 +6,8 @@ window's runs (offscreen, driven by howa-window-driver).
 Prints the peak resident memory seen around the 200th and the 2,000th file,
 the most file descriptors open at once, and checks every file byte-exact.
 Run by hand: bench/load_test.py [build/bin] [work folder] [cli|window|both]
+HOWA_LOAD_SCALE=0.125 scales every size (and the 2 GiB floor) down for a
+quicker run with the same 2,000 files.
 """
 import hashlib, os, random, shutil, subprocess, sys, time
 
@@ -13,6 +15,7 @@ bindir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
 work = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "/tmp/howa-load")
 fronts = {"both": ["cli", "window"]}.get(sys.argv[3] if len(sys.argv) > 3 else "both", [sys.argv[3] if len(sys.argv) > 3 else "cli"])
 COUNT = 2000
+SCALE = float(os.environ.get("HOWA_LOAD_SCALE", "1"))
 rng = random.Random(2026)
 
 def sizes():
@@ -25,7 +28,7 @@ def sizes():
         else: out.append(rng.randint(1, 200_000))
     while sum(out) <= (2 << 30):
         out[rng.randrange(COUNT)] = 64 << 20
-    return out
+    return [max(1, int(n * SCALE)) if n else 0 for n in out]
 
 def make_files(folder, sz):
     os.makedirs(folder, exist_ok=True)

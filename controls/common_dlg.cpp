@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "above_on_top.h"
+
 namespace howa {
 namespace {
 
@@ -13,6 +15,7 @@ DialogRunner& runner() {
 
 QStringList runQtDialog(const DialogRequest& req) {
     QFileDialog dialog(req.owner, req.title, req.initDir);
+    aboveOnTopWindows(&dialog, req.owner);
     dialog.setAcceptMode(req.action == 2 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (req.action == 1) dialog.setFileMode(req.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setNameFilters(req.nameFilters);

@@ -25,7 +25,13 @@ void cProgressBar::Value(int lngNewValue) {
     if (lngNewValue > mlngMax) lngNewValue = mlngMax;
     if (lngNewValue < mlngMin) lngNewValue = mlngMin;
     mlngValue = lngNewValue;
-    if (mbar) mbar->setValue(lngNewValue);
+    if (!mbar || mbar->value() == lngNewValue) return;
+    // The bar would paint itself at once on some changes (always on the way
+    // back to 0, once per file of a run); it is painted with the next event
+    // pump instead, like every other control.
+    mbar->setUpdatesEnabled(false);
+    mbar->setValue(lngNewValue);
+    mbar->setUpdatesEnabled(true);
 }
 
 namespace {

@@ -26,15 +26,18 @@ public:
     virtual bool compressorPresent(int32_t kind) const = 0;
 
     // Packs folder/fileName into archivePath with the archiver of the kind;
-    // 0 is success. For LZH the cursor mode is switched off first.
-    virtual int32_t compress(int32_t kind, const std::string& archivePath, const std::string& folder,
+    // 0 is success. For LZH the cursor mode is switched off first. The
+    // surface stays answering meanwhile; after a confirmed stop
+    // ui.cancelRequested() is true and no archive is left.
+    virtual int32_t compress(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
                              const std::string& fileName) = 0;
 
     // Extracts the whole archive into destFolder, or raises errExtract or a
     // missing-archiver error (after telling the user through ui where the
     // archive cannot be handled at all). No extracted name replaces a file
     // that rules keep (nor the archive itself): errSameFile, before anything
-    // is written.
+    // is written. A confirmed stop returns with ui.cancelRequested() true,
+    // the entry being written removed.
     virtual void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
                              bool showDialog, ExtractionRules& rules) = 0;
 };
@@ -43,7 +46,7 @@ public:
 class NoArchivers : public ArchiverPort {
 public:
     bool compressorPresent(int32_t) const override { return false; }
-    int32_t compress(int32_t, const std::string&, const std::string&, const std::string&) override { return 1; }
+    int32_t compress(UserSurface&, int32_t, const std::string&, const std::string&, const std::string&) override { return 1; }
     void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
                      bool showDialog, ExtractionRules& rules) override;
 };

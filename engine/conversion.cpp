@@ -116,6 +116,7 @@ void ConvertFile(EngineContext& ctx, const std::string& input, const std::string
     case kCmpLzh:
     case kCmpGz:
         flngCompressToTemp(ctx, input, code);
+        if (ctx.ui.cancelRequested()) return;
         ctx.ui.setCaption("変換開始");
         ConvertCompressed(ctx, input, destination, deleteInput, showProgress, code);
         break;
@@ -199,8 +200,13 @@ int32_t flngCompressToTemp(EngineContext& ctx, const std::string& input, int32_t
     // earlier file of the same base name (and skip a member it thinks newer).
     if (lookupPath(archive) == Lookup::File) deleteFile(archive);
     ctx.ui.setCaption(kCaptions[code]);
-    if (ctx.archivers.compress(code, archive, fstrRemoveFileSpec(input), fstrStripPath(input)) != 0)
-        raise(errCompress, input + ": 圧縮中にエラーが発生しました。");
+    const int32_t result = ctx.archivers.compress(ctx.ui, code, archive, fstrRemoveFileSpec(input), fstrStripPath(input));
+    if (ctx.ui.cancelRequested()) {
+        // Stopped while packing: an archive finished just then goes too.
+        if (lookupPath(archive) == Lookup::File) deleteFile(archive);
+        return code;
+    }
+    if (result != 0) raise(errCompress, input + ": 圧縮中にエラーが発生しました。");
     return code;
 }
 
@@ -216,6 +222,7 @@ void ConvertAutoCompressed(EngineContext& ctx, const std::string& input, const s
         ConvertNormal(ctx, input, destination, deleteInput, showProgress);
         return;
     }
+    if (ctx.ui.cancelRequested()) return;
     ctx.ui.setCaption("変換開始");
     encodeTempArchive(ctx, input, destination, deleteInput, showProgress, code);
 }
@@ -245,6 +252,7 @@ void RestoreCompressed(EngineContext& ctx, const std::string& input, const std::
         throw;
     }
     deleteFile(archive);
+    if (ctx.ui.cancelRequested()) return;
     if (deleteInput) {
         syncFileSystem(name.strFolder);
         deleteInputChecked(input, before, {});

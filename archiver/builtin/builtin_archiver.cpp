@@ -1,5 +1,6 @@
 #include "builtin_archiver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -7,6 +8,23 @@
 #include "engine/paths.h"
 
 namespace howa::builtin {
+namespace {
+
+// The work of the command running on this thread (none outside a command).
+thread_local ArchiverWork* tWork = nullptr;
+
+struct WorkScope {
+    explicit WorkScope(ArchiverWork* work) { tWork = work; }
+    ~WorkScope() { tWork = nullptr; }
+};
+
+}  // namespace
+
+bool workGoesOn(int64_t done, int64_t total) {
+    if (!tWork) return true;
+    if (total > 0) tWork->percent = static_cast<int>(std::min<int64_t>(100, std::max<int64_t>(0, done) * 100 / total));
+    return !tWork->stop.load();
+}
 
 int32_t BuiltinArchiver::Check(const std::string& path, int32_t) {
     try {
@@ -17,6 +35,7 @@ int32_t BuiltinArchiver::Check(const std::string& path, int32_t) {
 }
 
 int32_t BuiltinArchiver::Command(intptr_t, const std::string& cmdline, char*, uint32_t) {
+    WorkScope scope(work_);
     try {
         CommandArgs args;
         if (!parseCommandArgs(cmdline, args)) return 1;

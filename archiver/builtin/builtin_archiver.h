@@ -18,6 +18,7 @@ inline constexpr int16_t kBuiltinVersion = 100;
 class BuiltinArchiver : public Archiver {
 public:
     int16_t Version() override { return kBuiltinVersion; }
+    bool runsOnWorker() const override { return true; }
     int32_t Check(const std::string& path, int32_t mode) override;
     // Never throws: any failure is a nonzero answer, as from a library.
     int32_t Command(intptr_t hwnd, const std::string& cmdline, char* outbuf, uint32_t size) override;
@@ -33,6 +34,11 @@ protected:
     // The command line did not forbid the dialog ("-i", "-n", "--display-dialog=0").
     bool dialogWanted_ = false;
 };
+
+// For the block loops of a command: tells the caller the share done (when
+// total is known) and false once the caller asked to stop, upon which the
+// loop fails as on a write error and its partial file goes.
+bool workGoesOn(int64_t done, int64_t total);
 
 std::shared_ptr<Archiver> makeUnlha32();
 std::shared_ptr<Archiver> makeCab32();

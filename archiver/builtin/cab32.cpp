@@ -1,6 +1,9 @@
 // CAB32: MSZIP cabinets written with libgcab, read through libarchive.
 #include <archive.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <libgcab.h>
 #include <vector>
@@ -58,7 +61,7 @@ bool unmarkNames(const std::string& path, const std::vector<std::string>& cp932N
 
 // Packs the files of the folder into a new partial file beside the archive;
 // true on success, with temp naming it.
-bool writeCabinet(const PackArgs& args, std::string& temp) {
+bool writeCabinet(const PackArgs& args, std::string& temp, const ArchiverWork* work) {
     GError* error = nullptr;
     GObjectPtr<GCabCabinet> cabinet{gcab_cabinet_new()};
     GObjectPtr<GCabFolder> folder{gcab_folder_new(GCAB_COMPRESSION_MSZIP)};
@@ -94,7 +97,17 @@ bool writeCabinet(const PackArgs& args, std::string& temp) {
         temp.clear();
         return false;
     }
-    bool ok = gcab_cabinet_write_simple(cabinet.p, G_OUTPUT_STREAM(out.p), nullptr, nullptr, nullptr, &error);
+    // The writer reports no progress; a stop cancels its next read or write.
+    GObjectPtr<GCancellable> cancel{g_cancellable_new()};
+    std::atomic<bool> writing{true};
+    std::thread watcher([&] {
+        while (writing && !(work && work->stop)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (writing) g_cancellable_cancel(cancel.p);
+    });
+    bool ok = gcab_cabinet_write_simple(cabinet.p, G_OUTPUT_STREAM(out.p), nullptr, nullptr, cancel.p, &error);
+    writing = false;
+    watcher.join();
+    ok = ok && !g_cancellable_is_cancelled(cancel.p);
     g_clear_error(&error);
     ok = g_output_stream_close(G_OUTPUT_STREAM(out.p), nullptr, &error) && ok;
     g_clear_error(&error);
@@ -108,7 +121,7 @@ protected:
     bool packsWith(const CommandArgs& a) const override { return a.command == "-a"; }
     int32_t pack(const PackArgs& args, const CommandArgs&) override {
         std::string temp;
-        if (!writeCabinet(args, temp)) {
+        if (!writeCabinet(args, temp, work_)) {
             if (!temp.empty()) std::remove(temp.c_str());
             return 1;
         }

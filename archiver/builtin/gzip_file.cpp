@@ -138,7 +138,7 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
             std::copy(tail.begin(), tail.end(), p.in.begin());
             p.dictionary = tail.size();
             p.n = std::fread(p.in.data() + p.dictionary, 1, kPiece, in.get());
-            if (std::ferror(in.get())) {
+            if (std::ferror(in.get()) || !workGoesOn(static_cast<int64_t>(total), st.st_size)) {
                 ok = false;
                 break;
             }
@@ -214,7 +214,13 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder, Ex
     std::vector<unsigned char> inBuf(kBlock), outBuf(kBlock);
     bool ok = true, firstMember = true, ended = false;
     time_t mtime = 0;
+    struct stat archiveStat {};
+    const int64_t archiveSize = ::fstat(fileno(in.get()), &archiveStat) == 0 ? archiveStat.st_size : 0;
     while (ok && !ended) {
+        if (!workGoesOn(std::ftell(in.get()), archiveSize)) {
+            ok = false;
+            break;
+        }
         if (z.avail_in == 0) {
             size_t n = std::fread(inBuf.data(), 1, inBuf.size(), in.get());
             if (n == 0) {

@@ -101,7 +101,9 @@ bool writeEntry(FILE* out, const LzhSource& src, int dicbit) {
             if (packed < original && std::fwrite(p, 1, n, out) != n) ok = false;
         });
         size_t got;
+        uint64_t read = 0;
         while ((got = std::fread(buf.data(), 1, buf.size(), in.get())) > 0) {
+            if (!workGoesOn(static_cast<int64_t>(read += got), static_cast<int64_t>(original))) return false;
             crc = lzhCrc16(crc, buf.data(), got);
             enc.write(buf.data(), got);
         }
@@ -118,7 +120,7 @@ bool writeEntry(FILE* out, const LzhSource& src, int dicbit) {
         size_t got;
         uint64_t copied = 0;
         while ((got = std::fread(buf.data(), 1, buf.size(), in.get())) > 0) {
-            if (std::fwrite(buf.data(), 1, got, out) != got) return false;
+            if (!workGoesOn(-1, 0) || std::fwrite(buf.data(), 1, got, out) != got) return false;
             copied += got;
         }
         if (std::ferror(in.get()) || copied != original) return false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archiver/archiver.h"
+#include "builtin_archiver.h"
 #include "entry_rules.h"
 #include "extract_folder.h"
 
@@ -95,7 +96,7 @@ void entryTimes(struct archive_entry* e, struct timespec times[2]) {
 }
 
 int32_t writeData(struct archive* in, struct archive_entry* e, int dirFd, const std::string& name,
-                  ExtractionRules* rules) {
+                  ExtractionRules* rules, la_int64_t total) {
     NewFile out(dirFd, rules);
     // The user can always open and replace what was extracted.
     const mode_t mode = rules && rules->fileMode >= 0 ? static_cast<mode_t>(rules->fileMode & 0777)
@@ -107,7 +108,7 @@ int32_t writeData(struct archive* in, struct archive_entry* e, int dirFd, const 
     la_int64_t offset;
     int r;
     while ((r = archive_read_data_block(in, &buf, &size, &offset)) == ARCHIVE_OK) {
-        if (!out.write(buf, size, offset)) return 1;
+        if (!out.write(buf, size, offset) || !workGoesOn(archive_filter_bytes(in, -1), total)) return 1;
         end = std::max<la_int64_t>(end, offset + static_cast<la_int64_t>(size));
     }
     if (r != ARCHIVE_EOF) return 1;
@@ -194,6 +195,7 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
         if (verdict == Verdict::Skip) continue;
         if (verdict == Verdict::Refuse) return kUnsafeEntryResult;
         dest.trim();
+        if (!workGoesOn(archive_filter_bytes(in.get(), -1), total)) return 1;
         if (onEntry) {
             la_int64_t done = archive_filter_bytes(in.get(), -1);
             onEntry(rel, total > 0 ? static_cast<int>(std::min<la_int64_t>(100, done * 100 / total)) : 0);
@@ -223,7 +225,7 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
             entryTimes(e, times);
             if (result == 0) ::utimensat(dirFd, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
         } else {
-            result = writeData(in.get(), e, dirFd, name, keptRules);
+            result = writeData(in.get(), e, dirFd, name, keptRules, total);
         }
         if (result != 0) return result;
     }

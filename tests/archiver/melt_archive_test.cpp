@@ -163,16 +163,17 @@ TEST(BridgeCompress, SwitchesTheCursorOffForLzhAndPacksWithTheKindsLine) {
     for (auto* fake : {f.cab.get(), f.unlha.get(), f.tar.get()}) fake->style = PathStyle::Posix;
     DllStateTexts states = GetDllVer(f.set());
     ArchiverBridge bridge(states, f.set());
-    EXPECT_EQ(bridge.compress(kCmpLzh, "/t/r.lzh", "/d", "r.doc"), 0);
+    ScriptedSurface ui;
+    EXPECT_EQ(bridge.compress(ui, kCmpLzh, "/t/r.lzh", "/d", "r.doc"), 0);
     EXPECT_EQ(f.unlha->cursorModes, std::vector<bool>{false});
     EXPECT_EQ(f.unlha->commandLines.at(0), "u -a1 -r2 -x1 -l1 -jp1 -o2 -n /t/r.lzh /d/ r.doc ");
     f.cab->commandAnswer = 3;
-    EXPECT_EQ(bridge.compress(kCmpCab, "/t/r.cab", "/d", "r.doc"), 3);
-    EXPECT_EQ(bridge.compress(kCmpGz, "/t/r.gz", "/d", "r.doc"), 0);
+    EXPECT_EQ(bridge.compress(ui, kCmpCab, "/t/r.cab", "/d", "r.doc"), 3);
+    EXPECT_EQ(bridge.compress(ui, kCmpGz, "/t/r.gz", "/d", "r.doc"), 0);
     EXPECT_EQ(f.tar->commandLines.at(0), "-c -z9 --display-dialog=0 /t/r.gz /d/ r.doc ");
     EXPECT_TRUE(f.cab->cursorModes.empty());
 
-    EXPECT_EQ(errorOf([&] { bridge.compress(kCmpGz, "/t/r.gz", "/d", "a\"b.doc"); }), errUnsafeArchivePath);
+    EXPECT_EQ(errorOf([&] { bridge.compress(ui, kCmpGz, "/t/r.gz", "/d", "a\"b.doc"); }), errUnsafeArchivePath);
     EXPECT_EQ(f.tar->commandLines.size(), 1u);
 }
 

@@ -176,11 +176,6 @@ TEST(CliSignals, TerminationIsAConfirmedStopThatLeavesNothing) {
         }
         Result res = p.wait();
         EXPECT_EQ(res.status, r.status) << res.err;
-        // Packing does not look at the stop flag: only the second signal can
-        // have ended it, before the stop message.
-        if (r.twice && r.partialInTemp) {
-            EXPECT_FALSE(contains(res.err, "中止されました")) << res.err;
-        }
         EXPECT_TRUE(entries(temp.path()).empty());
         std::vector<std::string> left = entries(out.path());
         EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"big_E.txt"}) << left.size();

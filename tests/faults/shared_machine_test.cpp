@@ -133,10 +133,11 @@ TEST(SharedTemp, ThePrivateFolderIsClosedToOthersAndGoesAfterAStopOrAnError) {
         std::vector<std::pair<int, int>> seen;  // folder and archive modes while converting
         c.ui.onPump = [&](test::ScriptedSurface& ui, int) {
             for (const auto& e : fs::directory_iterator(temp.path())) {
+                // Pumps come while packing too, before the archive exists.
                 std::string archive = e.path().string() + "/a.cab";
-                seen.push_back({modeOf(e.path().string()), modeOf(archive)});
+                if (modeOf(archive) != -1) seen.push_back({modeOf(e.path().string()), modeOf(archive)});
             }
-            if (r.stop) ui.setCancelRequested(true);
+            if (r.stop && !seen.empty()) ui.setCancelRequested(true);
         };
         RunResult result = c.go(true, temp.folder(), {input}, false);
         ASSERT_EQ(result, r.stop ? RunResult::Stopped : RunResult::Finished);

@@ -13,6 +13,19 @@ namespace {
 
 const QString kDup = "このファイルは既に登録されています。";
 
+// A list that counts its layout passes.
+class CountingList : public FileListBox {
+public:
+    using FileListBox::FileListBox;
+    int passes = 0;
+
+protected:
+    void updateGeometries() override {
+        ++passes;
+        FileListBox::updateGeometries();
+    }
+};
+
 // "name" a file with data, "name/" a folder, "name!" an empty file, "name?"
 // a path that does not exist.
 QString prepare(WindowFixture& f, QString entry) {
@@ -221,6 +234,31 @@ private slots:
         for (QAction* a : f.w->popupMenu()->actions()) items << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(items, (QStringList{"選択項目を削除", "全て選択", "-", "選択ファイルを解凍"}));
         f.w->popupMenu()->hide();
+    }
+
+    // Widths around the viewport's, with and without the vertical bar: the
+    // layout settles, and the bars show what the extent and the rows need.
+    void layoutSettles_data() {
+        QTest::addColumn<int>("rows");
+        for (int rows : {1, 5, 6, 7, 8, 30}) QTest::addRow("%d rows", rows) << rows;
+    }
+    void layoutSettles() {
+        QFETCH(int, rows);
+        for (int chars = 30; chars < 60; chars += 2) {
+            QWidget top;
+            CountingList list(&top);
+            list.setGeometry(0, 0, 306, 124);
+            top.show();
+            for (int r = 0; r < rows; ++r) list.append(std::string(r == 0 ? chars : 3, 'm'));
+            list.applyWidth();
+            for (int settle = 0; settle < 5; ++settle) QCoreApplication::processEvents();
+            list.passes = 0;
+            for (int look = 0; look < 20; ++look) QCoreApplication::processEvents();
+            QCOMPARE(list.passes, 0);
+            QScrollBar* bar = list.horizontalScrollBar();
+            QCOMPARE(bar->isVisible(), list.horizontalExtent() > list.viewport()->width());
+            QCOMPARE(bar->maximum(), qMax(0, list.horizontalExtent() - list.viewport()->width()));
+        }
     }
 };
 

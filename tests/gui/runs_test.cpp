@@ -215,6 +215,55 @@ private slots:
         QCOMPARE(f.list()->horizontalExtent(), extent);
         f.checkIdle();
     }
+
+    // A compressed conversion with the built-in TAR archiver: while it packs,
+    // the window repaints and answers, its run controls in their running
+    // state; 中止 pressed then stops the packing and leaves only the input.
+    void packingKeepsTheWindowAnswering() {
+        WindowFixture f({MsgAnswer::Yes});
+        f.options.pblnOptNormalDec = false;
+        f.options.pblnOptCmpDec = true;
+        f.options.pintChkSelectCmp = 1;
+        f.options.pstrCmbKindCmp = "TAR32.DLL";
+        TempDir temp;
+        const QByteArray savedTemp = qgetenv("TEMP");
+        qputenv("TEMP", QByteArray::fromStdString(temp.folder()));
+        std::string text;
+        for (long long i = 0; text.size() < (24u << 20); ++i) text += "word" + std::to_string(i * 7919 % 100003) + " ";
+        const std::string input = f.make("big.txt", text);
+        f.w->AddFilesToList({input});
+
+        auto* enc = f.button("cmdEnc");
+        auto* dec = f.button("cmdDec");
+        int ticks = 0;
+        QString encText;
+        bool encEnabled = false, decEnabled = true;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] {
+            if (f.w->windowTitle() != "TARで圧縮中・・・" || ++ticks != 3) return;
+            encText = enc->text();
+            encEnabled = enc->isEnabled();
+            decEnabled = dec->isEnabled();
+            QTest::mouseClick(enc, Qt::LeftButton);
+        });
+        timer.start(1);
+        enc->click();
+        timer.stop();
+        qputenv("TEMP", savedTemp);
+
+        QVERIFY(ticks >= 3);  // timers ran while it packed
+        QCOMPARE(encText, QString("中止"));
+        QVERIFY(encEnabled);
+        QVERIFY(!decEnabled);
+        QCOMPARE(qlist(f.messages.texts()), (QStringList{kStop, "中止されました。"}));
+        QCOMPARE(f.dir.names(), std::vector<std::string>{"big.txt"});
+        QCOMPARE(readAll(input), text);
+        int left = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(temp.path()))
+            left += e.is_regular_file() ? 1 : 0;
+        QCOMPARE(left, 0);
+        QCOMPARE(enc->text(), QString("変換(&E)"));  // idle again
+    }
 };
 
 QTEST_MAIN(RunsTest)

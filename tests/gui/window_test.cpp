@@ -7,6 +7,7 @@
 #include "app/core/show_err_msg.h"
 #include "ui/qt/single_instance.h"
 #include "controls/browse_folder.h"
+#include "controls/fit_layout.h"
 #include "engine/errors.h"
 #include "window_fixture.h"
 
@@ -60,11 +61,16 @@ private slots:
         const double perY = 1440.0 / c->screen()->logicalDotsPerInchY();
         const QRect place(qRound(twips.x() / perX), qRound(twips.y() / perY), qRound(twips.width() / perX),
                           qRound(twips.height() / perY));
-        QCOMPARE(c->pos(), place.topLeft());
-        QCOMPARE(c->height(), place.height());
-        // A check box may grow to the right so that its caption is not cut.
-        if (qobject_cast<QCheckBox*>(c)) QVERIFY(c->width() >= place.width());
-        else QCOMPARE(c->width(), place.width());
+        // The design's place is where a control starts: it grows where the
+        // style needs more room, and moves on (right or down) only as far as
+        // a grown neighbour pushes it. The colour patches keep their size.
+        QVERIFY2(c->x() >= place.x() && c->y() >= place.y(), qPrintable(name));
+        if (keepsDesignSize(c)) {
+            QCOMPARE(c->size(), place.size());
+        } else {
+            QVERIFY(c->width() >= place.width());
+            QVERIFY(c->height() >= place.height());
+        }
     }
 
     void windowAndMenus() {

@@ -28,7 +28,7 @@ public:
 
     bool compressorPresent(int32_t kind) const override { return present.count(kind) > 0; }
 
-    int32_t compress(int32_t kind, const std::string& archive, const std::string& folder,
+    int32_t compress(UserSurface&, int32_t kind, const std::string& archive, const std::string& folder,
                      const std::string& file) override {
         compressCalls.push_back({kind, archive, folder, file});
         if (compressResult != 0) return compressResult;

@@ -13,13 +13,33 @@ namespace howa {
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // until the extent asks for it
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
     setTextElideMode(Qt::ElideNone);
 }
 
-void FileListBox::insertEntry(const std::string& text) { addItem(QString::fromStdString(text)); }
+void FileListBox::insertEntry(const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    addItem(shown);
+    // Each entry carries its size: the list then lays itself out after every
+    // removal without shaping the text of every remaining entry again. The
+    // style's padding and row height come from the first entry's real hint.
+    QListWidgetItem* entry = item(count() - 1);
+    const int width = textWidth(shown);
+    if (rowHeight_ == 0) {
+        const QSize styled = itemDelegate()->sizeHint(viewOptionsFor(entry), indexFromItem(entry));
+        rowHeight_ = styled.height();
+        padding_ = std::max(0, styled.width() - width);
+    }
+    entry->setSizeHint(QSize(width + padding_, rowHeight_));
+}
+
+QStyleOptionViewItem FileListBox::viewOptionsFor(QListWidgetItem*) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return option;
+}
 
 void FileListBox::removeEntry(int index) { delete takeItem(index); }
 
@@ -42,13 +62,21 @@ void FileListBox::setHorizontalExtent(int pixels) {
 void FileListBox::updateGeometries() {
     QListWidget::updateGeometries();
     // The list scrolls as far as its extent says, not as far as its items.
-    QScrollBar* bar = horizontalScrollBar();
+    // Whether the bar shows is decided here too, against the viewport's
+    // width: left to the base, the bar would follow the items' range, be
+    // switched off and on again at each pass, and each switch would lay the
+    // list out anew without end. The viewport's width depends only on the
+    // vertical bar, which the horizontal one can only bring in, never take
+    // away, so the choice settles.
     const int page = viewport()->width();
+    const Qt::ScrollBarPolicy policy = extent_ > page ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (horizontalScrollBarPolicy() != policy) setHorizontalScrollBarPolicy(policy);
+    QScrollBar* bar = horizontalScrollBar();
     bar->setRange(0, qMax(0, extent_ - page));
     bar->setPageStep(page);
 }
 
-void FileListBox::repaintEntries() { viewport()->repaint(); }
+void FileListBox::repaintEntries() { viewport()->update(); }
 
 void FileListBox::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();

@@ -59,8 +59,11 @@ protected:
     void updateGeometries() override;
 
 private:
+    QStyleOptionViewItem viewOptionsFor(QListWidgetItem* entry) const;
+
     FileListRules rules_{*this};
     int extent_ = 0;
+    int rowHeight_ = 0, padding_ = 0;
 };
 
 }  // namespace howa

@@ -5,6 +5,7 @@
 
 #include "archiver/about_rows.h"
 #include "controls/twips.h"
+#include "controls/fit_layout.h"
 #include "controls/ui_font.h"
 
 namespace howa {
@@ -68,6 +69,7 @@ FrmAbout::FrmAbout(const DllStateTexts& states, std::function<void()> onUnload, 
     setWindowTitle("「ホワリン」のﾊﾞｰｼﾞｮﾝ情報");
     lstDllVer->clear();
     for (const std::string& row : aboutRows(states)) lstDllVer->addItem(QString::fromStdString(row));
+    setFixedSize(size().expandedTo(fitChildren(this)));
 }
 
 void FrmAbout::done(int result) {

@@ -13,6 +13,7 @@
 #include "controls/browse_folder.h"
 #include "controls/progress_bar.h"
 #include "controls/check_state.h"
+#include "controls/fit_layout.h"
 #include "top_most.h"
 #include "controls/twips.h"
 
@@ -26,8 +27,10 @@ constexpr const char* kEncCaption = "変換(&E)";
 constexpr const char* kDecCaption = "復元(&D)";
 constexpr const char* kFolderPrompt = "出力先フォルダを選択してください";
 
-QColor colorOf(int stored, const QPalette& palette) {
-    if (stored < 0) return palette.color(QPalette::Button);  // a system colour
+QColor colorOf(int stored, const QWidget* widget) {
+    // A system colour, from the style's palette: the widget's own one is
+    // already tinted by its style sheet.
+    if (stored < 0) return QApplication::palette(widget).color(QPalette::Active, QPalette::Button);
     return QColor(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
 }
 
@@ -41,6 +44,7 @@ FrmMain::FrmMain(MessageService& messages, OptionsRecord& options, QWidget* pare
     setWindowIcon(QIcon(":/howa.png"));
     buildControls();
     buildMenus();
+    fitControls();
     // Fixed single border: the window keeps the size of its contents.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -82,6 +86,7 @@ void FrmMain::buildControls() {
     cmdOnTop->setGeometry(tw.rect(4440, 1920, 135, 180));
     cmdOnTop->setToolTip("最前面に表示");
     cmdOnTop->setFocusPolicy(Qt::NoFocus);
+    keepDesignSize(cmdOnTop);  // a colour patch, no caption
 
     txtFileDisp = new QLineEdit("C:\\", client);
     txtFileDisp->setObjectName("txtFileDisp");
@@ -113,15 +118,12 @@ void FrmMain::buildControls() {
     chkPrgShow->setObjectName("chkPrgShow");
     chkPrgShow->setGeometry(tw.rect(945, 2625, 1215, 180));
     chkPrgShow->setToolTip("処理速度向上");
-    // A check box whose caption needs more room than its place gives grows to
-    // the right, into the empty space beside it.
-    for (QCheckBox* box : {chkPDisp, chkOverWrite, chkPrgShow})
-        if (box->sizeHint().width() > box->width()) box->resize(box->sizeHint().width(), box->height());
 
     picPrgSep = new QFrame(client);
     picPrgSep->setObjectName("picPrgSep");
     picPrgSep->setGeometry(tw.rect(90, 2835, 3120, 135));
     picPrgSep->setAutoFillBackground(true);
+    keepDesignSize(picPrgSep);
     QPalette white = picPrgSep->palette();
     white.setColor(QPalette::Window, Qt::white);
     picPrgSep->setPalette(white);
@@ -144,6 +146,14 @@ void FrmMain::buildControls() {
     // Fixed single border: no resizing, no maximize button, minimizable.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+}
+
+// The design's places, grown where the style and the font need more room;
+// the menu bar keeps all its menus in view.
+void FrmMain::fitControls() {
+    QWidget* client = centralWidget();
+    const QSize need = fitChildren(client).expandedTo(QSize(menuBar()->sizeHint().width(), 0));
+    client->setFixedSize(client->size().expandedTo(need));
 }
 
 void FrmMain::buildMenus() {
@@ -210,7 +220,7 @@ void FrmMain::showControl(MainControl id, const ControlState& state) {
 
 void FrmMain::showOnTopColour(int32_t color) {
     cmdOnTop->setStyleSheet(QString("QPushButton#cmdOnTop { background-color: %1; border: 1px solid #808080; }")
-                                .arg(colorOf(color, cmdOnTop->palette()).name()));
+                                .arg(colorOf(color, cmdOnTop).name()));
 }
 
 // Going away, the window leaves the band without being shown again.

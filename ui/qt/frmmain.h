@@ -87,6 +87,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void fitControls();
     void pressRun(bool convert);
     void unload();
     QWidget* widgetOf(MainControl id) const;
@@ -113,7 +114,8 @@ private:
     QFrame* picPrgSep = nullptr;
     QMenu* mnuPopUp = nullptr;
 
-    static constexpr qint64 kPumpIntervalMs = 5;
+    // One frame at 60 Hz: the screen shows no more, a stop is seen at once.
+    static constexpr qint64 kPumpIntervalMs = 16;
     QElapsedTimer mPumpClock;
 
     bool mblnUnloading = false;

@@ -9,6 +9,7 @@
 #include "controls/browse_folder.h"
 #include "controls/check_state.h"
 #include "app/core/dock_rule.h"
+#include "controls/fit_layout.h"
 #include "settings/settings_file.h"
 #include "controls/twips.h"
 #include "controls/ui_font.h"
@@ -104,11 +105,6 @@ void FrmOptions::buildControls() {
     for (int i = 0; i < kOptionsControlCount; ++i)
         showControl(static_cast<OptionsControl>(i), mRules.control(static_cast<OptionsControl>(i)));
 
-    // A caption that needs more room than its place grows to the right.
-    for (QAbstractButton* box : {static_cast<QAbstractButton*>(optNormalDec), static_cast<QAbstractButton*>(optCmpDec),
-                                 static_cast<QAbstractButton*>(chkSelectCmp), static_cast<QAbstractButton*>(chkSelectDisp)})
-        if (box->sizeHint().width() > box->width()) box->resize(box->sizeHint().width(), box->height());
-
     // The pages are drawn above the tab strip's host.
     for (QFrame* page : fraTabSheet) page->raise();
 
@@ -189,15 +185,28 @@ void FrmOptions::Form_Load() {
 
     // 2. The pages fill the strip's client area.
     TwipScale tw(this);
-    for (int i = 0; i < clsTabStrip->TabsCount(); ++i) {
-        fraTabSheet[i]->setFrameShape(QFrame::NoFrame);
-        fraTabSheet[i]->setGeometry(tw.rect(clsTabStrip->ClientLeft(), clsTabStrip->ClientTop(),
-                                            clsTabStrip->ClientWidth(), clsTabStrip->ClientHeight()));
-        fraTabSheet[i]->setVisible(i == clsTabStrip->SelectedItem() - 1);
-    }
+    auto placePages = [&] {
+        for (int i = 0; i < clsTabStrip->TabsCount(); ++i) {
+            fraTabSheet[i]->setFrameShape(QFrame::NoFrame);
+            fraTabSheet[i]->setGeometry(tw.rect(clsTabStrip->ClientLeft(), clsTabStrip->ClientTop(),
+                                                clsTabStrip->ClientWidth(), clsTabStrip->ClientHeight()));
+            fraTabSheet[i]->setVisible(i == clsTabStrip->SelectedItem() - 1);
+        }
+    };
+    placePages();
 
     // 3 to 5. The kinds, the stored values and the chosen kind.
     mRules.load();
+
+    // With their texts in: pages too small for what the style and font make of their controls
+    // grow, and the strip and the window with them.
+    QSize missing(0, 0);
+    for (QFrame* page : fraTabSheet) missing = missing.expandedTo(fitChildren(page) - page->size());
+    if (missing.width() > 0 || missing.height() > 0) {
+        setFixedSize(size() + missing);
+        picTab->resize(picTab->size() + missing);
+        placePages();
+    }
 
     // 6. On top with the main window.
     if (onTopGreen(mHost.onTopColor())) mHost.SetTopMost(this, true);

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "controls/above_on_top.h"
+
 namespace howa {
 
 void MessageService::script(std::deque<MsgAnswer> answers) {
@@ -50,6 +52,7 @@ MsgAnswer MessageService::ask(QWidget* parent, const std::string& text, MsgButto
     case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     }
     if (aboveAll_) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    aboveOnTopWindows(&box, parent);
     int pressed = box.exec();
     switch (pressed) {
     case QMessageBox::Yes: return MsgAnswer::Yes;

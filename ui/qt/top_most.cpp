@@ -8,12 +8,15 @@ void SetTopMost(QWidget* window, bool onTop, bool keepShown) {
         return;
     }
     if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
-    // Changing a flag hides a shown window; show it again where it was.
+    // Changing a flag hides a shown window and makes a new native one; show
+    // it again where it was. The new one's frame is not known yet, so the
+    // place is the client area's (a frame position would be taken for the
+    // client's and the window would come back a title bar higher).
     const bool visible = window->isVisible();
-    const QPoint place = window->pos();
+    const QRect client = window->geometry();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     if (visible && keepShown) {
-        window->move(place);
+        window->setGeometry(client);
         window->show();
     }
 }

@@ -1,6 +1,8 @@
 #include "settings/settings_file.h"
 #include "window_links.h"
 
+#include <QMenuBar>
+
 #include "app/core/melt_file.h"
 #include "ui/qt/frmabout.h"
 #include "melt_surface.h"
@@ -29,6 +31,8 @@ void WindowLinks::SetTopMost(QWidget* window, bool onTop) { howa::SetTopMost(win
 // The main window's rules take both windows out of the band and back.
 void WindowLinks::showModal() {
     FrmAbout about(mStates, {}, &mMain);
+    // The main window has left the band for it; the options window may not.
+    if (onTopMode(mMain.onTopColor())) about.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     about.exec();
 }
 
@@ -37,7 +41,12 @@ void WindowLinks::meltFile() {
     ArchiverPort* archivers = mMain.archivers();
     if (!archivers) return;
     MeltSurface ui(mMain, &mMain);
+    // Events are pumped while the archiver works: the window takes no command
+    // meanwhile, and what is clicked on its disabled controls is dropped.
+    QWidget* controls[] = {mMain.centralWidget(), mMain.menuBar()};
+    for (QWidget* w : controls) w->setEnabled(false);
     mnuMeltFile_Click(ui, *list, list->currentRow(), *archivers, mRecord.pPackDisp(), mMain.contactAddress());
+    for (QWidget* w : controls) w->setEnabled(true);
 }
 
 }  // namespace howa
