@@ -58,4 +58,17 @@ inline void pumpAll() {
     }
 }
 
+// Pumps until done() holds or about five seconds have passed: under a
+// window manager a minimize or a restore comes back through the X server, so
+// its messages may still be on their way when the queue is empty.
+template <typename Done>
+bool pumpUntil(Done done) {
+    for (int i = 0; i < 500; ++i) {
+        pumpAll();
+        if (done()) return true;
+        Sleep(10);
+    }
+    return done();
+}
+
 }  // namespace howa::test

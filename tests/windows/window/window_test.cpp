@@ -199,7 +199,7 @@ TEST_F(Win32Window, OptionsWindowDocksByTheRuleAndFollowsAMove) {
     for (const int mainLeft : {10, screen - optionsWidth - 20}) {
         SCOPED_TRACE(mainLeft);
         SetWindowPos(main().hwnd(), nullptr, mainLeft, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        pumpAll();
+        pumpUntil([&] { return rectOf(options.hwnd()).top == rectOf(main().hwnd()).top; });
         const RECT m = rectOf(main().hwnd());
         const RECT o = rectOf(options.hwnd());
         const bool right = screen - (m.left + optionsWidth) >= optionsWidth;
@@ -209,11 +209,9 @@ TEST_F(Win32Window, OptionsWindowDocksByTheRuleAndFollowsAMove) {
     }
     // Minimized, the main window takes the options window away; restored, back.
     ShowWindow(main().hwnd(), SW_MINIMIZE);
-    pumpAll();
-    EXPECT_FALSE(IsWindowVisible(options.hwnd()));
+    EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(options.hwnd()); }));
     ShowWindow(main().hwnd(), SW_RESTORE);
-    pumpAll();
-    EXPECT_TRUE(IsWindowVisible(options.hwnd()));
+    EXPECT_TRUE(pumpUntil([&] { return IsWindowVisible(options.hwnd()) != FALSE; }));
     // The two rules of the compression format, written through to the record.
     click(options.control(IDC_CHKSELECTCMP));
     EXPECT_TRUE(IsWindowEnabled(options.control(IDC_CMBKINDCMP)));
