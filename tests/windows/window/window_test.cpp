@@ -209,9 +209,16 @@ TEST_F(Win32Window, OptionsWindowDocksByTheRuleAndFollowsAMove) {
     }
     // Minimized, the main window takes the options window away; restored, back.
     ShowWindow(main().hwnd(), SW_MINIMIZE);
-    EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(options.hwnd()); }));
+    EXPECT_TRUE(pumpUntil([&] { return IsIconic(main().hwnd()) && !IsWindowVisible(options.hwnd()); }));
+    // The window manager's own answer to the minimize can come after a quick
+    // restore and minimize the window again: the restore is asked again then,
+    // since what is tested is the options window following the main window.
     ShowWindow(main().hwnd(), SW_RESTORE);
-    EXPECT_TRUE(pumpUntil([&] { return IsWindowVisible(options.hwnd()) != FALSE; }));
+    int waited = 0;
+    EXPECT_TRUE(pumpUntil([&] {
+        if (++waited % 50 == 0 && IsIconic(main().hwnd())) ShowWindow(main().hwnd(), SW_RESTORE);
+        return !IsIconic(main().hwnd()) && IsWindowVisible(options.hwnd());
+    }));
     // The two rules of the compression format, written through to the record.
     click(options.control(IDC_CHKSELECTCMP));
     EXPECT_TRUE(IsWindowEnabled(options.control(IDC_CMBKINDCMP)));
