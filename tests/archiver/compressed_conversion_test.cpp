@@ -13,6 +13,7 @@
 #include "engine/head.h"
 #include "engine/naming.h"
 #include "fake_archiver.h"
+#include "support/compressed_options.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
 
@@ -21,15 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Options : public ConversionOptions {
-public:
-    explicit Options(int32_t cmp) : cmp_(cmp) {}
-    int32_t pTypeOfDec() const override { return 1; }
-    int32_t pTypeOfCmp() const override { return cmp_; }
-
-private:
-    int32_t cmp_;
-};
+using Options = CompressedOptions;
 
 std::string content() {
     std::mt19937 gen(11);

@@ -14,6 +14,7 @@
 #include "engine/cp932.h"
 #include "engine/encoder.h"
 #include "engine/errors.h"
+#include "support/compressed_options.h"
 #include "support/error_of.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
@@ -128,12 +129,6 @@ TEST(WindowsArchives, UndecodableNamesAreRefusedWithNothingWritten) {
     EXPECT_EQ(melt(archive, dir.file("out")), errExtract);
     EXPECT_FALSE(fs::exists(fs::path(dir.file("out"))));
 }
-
-class CompressedOptions : public ConversionOptions {
-public:
-    int32_t pTypeOfDec() const override { return 1; }
-    int32_t pTypeOfCmp() const override { return kCmpAuto; }
-};
 
 // A compressed converted file made on Windows holds such an archive; it
 // restores under the names inside.

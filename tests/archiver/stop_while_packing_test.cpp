@@ -12,6 +12,7 @@
 #include "engine/encoder.h"
 #include "engine/extraction_rules.h"
 #include "engine/naming.h"
+#include "support/compressed_options.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
 
@@ -20,15 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Options : public ConversionOptions {
-public:
-    explicit Options(int32_t cmp) : cmp_(cmp) {}
-    int32_t pTypeOfDec() const override { return 1; }
-    int32_t pTypeOfCmp() const override { return cmp_; }
-
-private:
-    int32_t cmp_;
-};
+using Options = CompressedOptions;
 
 // Text that packs slowly enough for several event pumps on any machine.
 std::string bigText() {
