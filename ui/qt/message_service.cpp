@@ -6,21 +6,10 @@
 
 namespace howa {
 
-void MessageService::script(std::deque<MsgAnswer> answers) {
-    scripted_ = true;
-    answers_ = std::move(answers);
-}
-
-std::vector<std::string> MessageService::texts() const {
-    std::vector<std::string> out;
-    for (const auto& box : shown_) out.push_back(box.text);
-    return out;
-}
-
 MsgAnswer MessageService::show(QWidget* parent, const std::string& text, MsgButtons buttons, MsgIcon icon) {
-    shown_.push_back({text, buttons, icon});
+    record(text, buttons, icon);
     MsgAnswer answer = ask(parent, text, buttons, icon);
-    if (onShow) onShow(shown_.back());
+    recorded();
     return answer;
 }
 
@@ -32,13 +21,7 @@ MsgAnswer MessageService::showAboveAll(const std::string& text, MsgButtons butto
 }
 
 MsgAnswer MessageService::ask(QWidget* parent, const std::string& text, MsgButtons buttons, MsgIcon icon) {
-    if (scripted_) {
-        if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
-        if (answers_.empty()) return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
-        MsgAnswer a = answers_.front();
-        answers_.pop_front();
-        return a;
-    }
+    if (scripted()) return scriptedAnswer(buttons);
     QMessageBox box(parent);
     box.setWindowTitle(kAppTitle);
     // Messages keep CR LF line breaks; the box wants plain LF.

@@ -56,33 +56,16 @@ MessageService::MessageService() {
     if (!logPath_.empty()) script(parseAnswers(environment(L"HOWA_MESSAGE_ANSWERS")));
 }
 
-void MessageService::script(std::deque<MsgAnswer> answers) {
-    scripted_ = true;
-    answers_ = std::move(answers);
-}
-
-std::vector<std::string> MessageService::texts() const {
-    std::vector<std::string> out;
-    for (const auto& box : shown_) out.push_back(box.text);
-    return out;
-}
-
 MsgAnswer MessageService::show(HWND owner, const std::string& text, MsgButtons buttons, MsgIcon icon) {
-    shown_.push_back({text, buttons, icon});
+    record(text, buttons, icon);
     if (!logPath_.empty()) appendToLog(logPath_, text);
     const MsgAnswer answer = ask(owner, text, buttons, icon);
-    if (onShow) onShow(shown_.back());
+    recorded();
     return answer;
 }
 
 MsgAnswer MessageService::ask(HWND owner, const std::string& text, MsgButtons buttons, MsgIcon icon) {
-    if (scripted_) {
-        if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
-        if (answers_.empty()) return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
-        const MsgAnswer a = answers_.front();
-        answers_.pop_front();
-        return a;
-    }
+    if (scripted()) return scriptedAnswer(buttons);
     UINT type = icon == MsgIcon::Exclamation ? MB_ICONEXCLAMATION : icon == MsgIcon::Information ? MB_ICONINFORMATION : 0;
     type |= buttons == MsgButtons::YesNo ? MB_YESNO : buttons == MsgButtons::OkCancel ? MB_OKCANCEL : MB_OK;
     // A box without an owner (the second copy's) goes above every window.
