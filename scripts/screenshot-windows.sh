@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/screenshot-windows.png}
+[[ $out = /* ]] || out="$PWD/$out"  # the shot is written from another folder
 build=build-windows
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 [[ -f $WINEPREFIX/.howa-display-fonts ]] || { echo "run scripts/test-windows.sh first (it makes the wine prefix)" >&2; exit 1; }
@@ -38,5 +39,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
     # The black root around the window goes (the pointer stays in the
     # middle of the screen, away from the window and its tooltips).
     xwd -root -silent | convert xwd:- -trim +repage "$4"
-    wineserver -k || true' shot "$program" "$build/bin/howa-shot-driver.exe" "$docs" "$PWD/$out"
+    wineserver -k || true' shot "$program" "$build/bin/howa-shot-driver.exe" "$docs" "$out"
 echo "wrote $out"
