@@ -56,14 +56,25 @@ void BlockPipeline::submit(size_t slot) {
 
 void BlockPipeline::wait(size_t slot) {
     std::unique_lock lock(mutex_);
-    if (states_[slot] == State::Queued) {
-        queue_.erase(std::find(queue_.begin(), queue_.end(), slot));
-        states_[slot] = State::Running;
+    while (states_[slot] != State::Done) {
+        size_t job = slot;
+        if (states_[slot] == State::Queued) {
+            queue_.erase(std::find(queue_.begin(), queue_.end(), slot));
+        } else if (!queue_.empty()) {
+            // While a worker finishes the slot, this thread works too, on
+            // the newest slot, which the workers would reach last: on two
+            // cores that is the second decoding thread.
+            job = queue_.back();
+            queue_.pop_back();
+        } else {
+            done_.wait(lock, [&] { return states_[slot] == State::Done || !queue_.empty(); });
+            continue;
+        }
+        states_[job] = State::Running;
         lock.unlock();
-        work_(slot);
+        work_(job);
         lock.lock();
-    } else {
-        done_.wait(lock, [&] { return states_[slot] == State::Done; });
+        states_[job] = State::Done;
     }
     states_[slot] = State::Idle;
 }

@@ -3,7 +3,8 @@
 // I/O. The caller fills a slot, submits it, and takes slots back in the order
 // it submitted them. A slot that no worker has started yet when the caller
 // waits for it is worked on by the caller, so with no workers this is plain
-// sequential code.
+// sequential code; while a worker is still on it, the caller works on the
+// newest slot not started yet.
 #pragma once
 
 #include <condition_variable>

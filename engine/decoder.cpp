@@ -100,10 +100,12 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
         }
     };
     // Reading and decoding scale with the cores; eleven workers keep the
-    // buffers of the slots in flight within a few MiB (under 9 MiB even for
-    // a body of bare IDSPs, whose output is half its size).
+    // buffers of the slots in flight within a few MiB (about 13 MiB at the
+    // peak for a body of bare IDSPs, whose output is half its size). The
+    // spare slots keep work queued for this thread to take up while it
+    // waits, which on two cores is half the decoding.
     const size_t workers = BlockPipeline::workersFor(in.remaining(), kDecodeBlock, 11);
-    std::vector<Slot> slots(workers + 2);
+    std::vector<Slot> slots(workers + 4);
     BlockPipeline pipeline(workers, [&slots, &decodeSlot](size_t k) { decodeSlot(slots[k]); });
 
     // Where the block that starts at from ends, and whether the next one
