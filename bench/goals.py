@@ -14,6 +14,7 @@ all CPUs (taskset), and prints median ratios with the load average. Groups:
 
   bench/goals.py [--howa build/bin/howa-cli] [--runs 9] [group ...]
 
+Each table is followed by the commands its columns ran (in the work folder).
 Files go to a folder under $TMPDIR (about 2.5 GB at the peak).
 """
 import argparse, os, shutil, statistics, subprocess, sys, tempfile, time
@@ -60,8 +61,13 @@ def remove(path):
         os.remove(path)
 
 
+last_jobs = {}
+
+
 def measure(jobs, runs):
     """jobs: name -> (args, stdout file, file to remove first, must succeed). Returns {cpus: {name: median}}."""
+    global last_jobs
+    last_jobs = jobs
     result = {}
     for label, cpus in cpu_sets:
         times = {name: [] for name in jobs}
@@ -85,6 +91,10 @@ def report(title, res, ratios):
     for label, med in res.items():
         cells = [f"{med[n] * 1000:.1f} ms" for n in names] + [f"{med[a] / med[b]:.2f}" for _, a, b in ratios]
         print(f"| {label} | " + " | ".join(cells) + " |")
+    # What each column ran, in the folder the script works in.
+    for name, (args, out, _, _) in last_jobs.items():
+        shown = " ".join(opt.howa if a == howa else a for a in args)
+        print(f"  {name}: taskset -c CPUS {shown}" + (f" > {out}" if out else ""))
 
 
 os.chdir(work)
