@@ -12,6 +12,8 @@
 namespace howa {
 namespace {
 
+// The archiver's worker runs from the start; this thread looks at it only
+// in finish(), as MeltArchive would once the archive is whole.
 class GrowingMelt : public MeltingJob {
 public:
     GrowingMelt(Archiver& archiver, GrowingFile& growing, std::unique_ptr<InputFile> partial,
@@ -38,6 +40,8 @@ public:
     }
 
     void finish(UserSurface& ui) override {
+        // Called before the writer ended, the job would wait for ever.
+        if (growing_.extent().end == GrowingFile::End::Open) growing_.abandon();
         SurfaceDialog dialog(ui, archive_);
         const int32_t result = worker_->finish(ui, &dialog);
         worker_.reset();
