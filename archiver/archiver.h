@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/extraction_rules.h"
+#include "engine/growing_file.h"
 #include "engine/paths.h"
 
 namespace howa {
@@ -64,6 +65,19 @@ public:
     // and ignores them.
     void setRules(ExtractionRules* rules) { rules_ = rules; }
 
+    // The archiver can extract an archive of this name while another thread
+    // still writes it (a loaded library needs the whole file).
+    virtual bool extractsWhileWritten(const std::string& /*archivePath*/) const { return false; }
+    // Extracts into dest the archive that partial reads (opened before the
+    // writer could rename it to archivePath) as far as growing says it is
+    // written, with the answers of Check and of the extraction command; see
+    // kNotThisKindResult. Runs where a command runs, with its work and rules.
+    virtual int32_t extractWritten(GrowingFile& /*growing*/, InputFile& /*partial*/,
+                                   const std::string& /*archivePath*/, const std::string& /*dest*/,
+                                   bool /*showDialog*/) {
+        return 1;
+    }
+
 protected:
     ArchiverDialog* dialog_ = nullptr;
     ArchiverWork* work_ = nullptr;
@@ -77,6 +91,10 @@ inline constexpr int32_t kUnsafeEntryResult = 0x8C01;
 // Answer of a built-in archiver when an entry would replace a file the
 // rules keep (see Archiver::setRules); nothing is written then.
 inline constexpr int32_t kKeptFileResult = 0x8C02;
+
+// Answer of extractWritten when the archive is none the archiver reads, as
+// Check would have said of the whole file.
+inline constexpr int32_t kNotThisKindResult = 0x8C03;
 
 // The six archivers of the program; a null one is absent.
 struct ArchiverSet {

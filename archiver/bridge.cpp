@@ -1,6 +1,7 @@
 #include "bridge.h"
 
 #include "engine/errors.h"
+#include "growing_melt.h"
 #include "manage_cmp_melt.h"
 #include "melt_archive.h"
 #include "worker_call.h"
@@ -38,6 +39,18 @@ int32_t ArchiverBridge::compress(UserSurface& ui, int32_t kind, const std::strin
 void ArchiverBridge::meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
                                  bool showDialog, ExtractionRules& rules) {
     MeltArchive(ui, states_, archivers_, hwnd_, archivePath, destFolder, showDialog, &rules);
+}
+
+bool ArchiverBridge::meltsWhileWritten(const std::string& archivePath, const std::string& destFolder) const {
+    return archiverWhileWritten(states_, archivers_, archivePath, destFolder) != nullptr;
+}
+
+std::unique_ptr<MeltingJob> ArchiverBridge::startMelting(GrowingFile& growing, const std::string& partialPath,
+                                                         const std::string& archivePath, const std::string& destFolder,
+                                                         bool showDialog, ExtractionRules& rules) {
+    Archiver* archiver = archiverWhileWritten(states_, archivers_, archivePath, destFolder);
+    if (!archiver) return nullptr;
+    return startGrowingMelt(*archiver, growing, partialPath, archivePath, destFolder, showDialog, rules);
 }
 
 }  // namespace howa

@@ -19,6 +19,10 @@ public:
                      const std::string& fileName) override;
     void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
                      bool showDialog, ExtractionRules& rules) override;
+    bool meltsWhileWritten(const std::string& archivePath, const std::string& destFolder) const override;
+    std::unique_ptr<MeltingJob> startMelting(GrowingFile& growing, const std::string& partialPath,
+                                             const std::string& archivePath, const std::string& destFolder,
+                                             bool showDialog, ExtractionRules& rules) override;
 
 private:
     const DllStateTexts& states_;
@@ -38,6 +42,14 @@ public:
     void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
                      bool showDialog, ExtractionRules& rules) override {
         bridge().meltArchive(ui, archivePath, destFolder, showDialog, rules);
+    }
+    bool meltsWhileWritten(const std::string& archivePath, const std::string& destFolder) const override {
+        return bridge().meltsWhileWritten(archivePath, destFolder);
+    }
+    std::unique_ptr<MeltingJob> startMelting(GrowingFile& growing, const std::string& partialPath,
+                                             const std::string& archivePath, const std::string& destFolder,
+                                             bool showDialog, ExtractionRules& rules) override {
+        return bridge().startMelting(growing, partialPath, archivePath, destFolder, showDialog, rules);
     }
 
 private:

@@ -44,26 +44,6 @@ Archiver& archiverOf(const ArchiverSet& set, int32_t kind) {
     raise(errExtract);
 }
 
-// The archiver's dialog on the user's surface, opened at its first entry and
-// closed when the call is over, failed or not.
-class SurfaceDialog : public ArchiverDialog {
-public:
-    SurfaceDialog(UserSurface& ui, const std::string& archive) : ui_(ui), archive_(archive) {}
-    ~SurfaceDialog() override {
-        if (open_) ui_.archiverDialogClose();
-    }
-    void entry(const std::string& name, int percent) override {
-        if (!open_) ui_.archiverDialogOpen(archive_);
-        open_ = true;
-        ui_.archiverDialogEntry(name, percent);
-    }
-
-private:
-    UserSurface& ui_;
-    std::string archive_;
-    bool open_ = false;
-};
-
 // The rules an archiver follows during one call.
 class RulesScope {
 public:
@@ -144,13 +124,46 @@ void MeltArchive(UserSurface& ui, const DllStateTexts& states, const ArchiverSet
         }
         return 1;
     });
+    endMelt(ui, result, archivePath, destFolder, existed, kept);
+}
+
+void endMelt(UserSurface& ui, int32_t result, const std::string& archivePath, const std::string& destFolder,
+             bool existed, const ExtractionRules& kept) {
     // A folder made for a failed extraction goes again when nothing is in it.
+    std::error_code ec;
     if (result != 0 && !existed) std::filesystem::remove(fsPath(destFolder), ec);
     if (ui.cancelRequested()) return;  // stopped: the caller tells the user
+    if (result == kNotThisKindResult) {
+        ui.message("このファイルは解凍できません。", MsgButtons::Ok, MsgIcon::Exclamation);
+        raise(errExtract, archivePath);
+    }
     if (result == kUnsafeEntryResult) raise(errUnsafeEntry, archivePath);
     if (result == kKeptFileResult)
         raise(errSameFile, kept.clashPath() + ": 書庫から取り出すファイルがこのファイルを置き換えるため、何も書き込みませんでした。");
     if (result != 0) raise(errExtract, archivePath);
+}
+
+Archiver* archiverWhileWritten(const DllStateTexts& states, const ArchiverSet& archivers,
+                               const std::string& archivePath, const std::string& destFolder) {
+    std::string ext = fstrFindExtension(archivePath);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const KindRow& row : kRows) {
+        if (ext != row.extension) continue;
+        Archiver* archiver = (archivers.*row.archiver).get();
+        if (states.*row.state == absentText(row.dllName) || !archiver || !archiver->runsOnWorker() ||
+            !archiver->extractsWhileWritten(archivePath))
+            return nullptr;
+        // A path the command line refuses is refused by MeltArchive, in its turn.
+        try {
+            checkCommandPath(*archiver, archivePath);
+            checkCommandPath(*archiver, destFolder);
+        } catch (const HowaError&) {
+            return nullptr;
+        }
+        return archiver;
+    }
+    return nullptr;
 }
 
 }  // namespace howa

@@ -1,41 +1,12 @@
 #include "worker_call.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <utility>
 
 #include "engine/cleanup.h"
 #include "engine/encoder.h"
 
 namespace howa {
 namespace {
-
-// The worker's dialog entries, kept until the caller's thread passes them on.
-class QueuedDialog : public ArchiverDialog {
-public:
-    explicit QueuedDialog(ArchiverDialog* target) : target_(target) {}
-    void entry(const std::string& name, int percent) override {
-        std::lock_guard lock(mutex_);
-        entries_.emplace_back(name, percent);
-    }
-    void deliver() {
-        std::deque<std::pair<std::string, int>> now;
-        {
-            std::lock_guard lock(mutex_);
-            now.swap(entries_);
-        }
-        for (auto& [name, percent] : now) target_->entry(name, percent);
-    }
-
-private:
-    ArchiverDialog* target_;
-    std::mutex mutex_;
-    std::deque<std::pair<std::string, int>> entries_;
-};
 
 // True once the user confirmed a requested stop (or a termination signal
 // came, which nobody needs to confirm).
@@ -52,6 +23,63 @@ bool stopConfirmed(UserSurface& ui) {
 
 }  // namespace
 
+void ArchiverWorker::QueuedDialog::entry(const std::string& name, int percent) {
+    std::lock_guard lock(mutex_);
+    entries_.emplace_back(name, percent);
+}
+
+void ArchiverWorker::QueuedDialog::deliver(ArchiverDialog* target) {
+    std::deque<std::pair<std::string, int>> now;
+    {
+        std::lock_guard lock(mutex_);
+        now.swap(entries_);
+    }
+    if (target)
+        for (auto& [name, percent] : now) target->entry(name, percent);
+}
+
+ArchiverWorker::ArchiverWorker(Archiver& archiver, std::function<int32_t()> command) : archiver_(archiver) {
+    archiver_.setWork(&work_);
+    archiver_.setDialog(&queue_);
+    thread_ = std::thread([this, command = std::move(command)] {
+        int32_t r = 1;
+        try {
+            r = command();
+        } catch (...) {
+        }
+        std::lock_guard lock(mutex_);
+        result_ = r;
+        done_ = true;
+        ended_.notify_all();
+    });
+}
+
+ArchiverWorker::~ArchiverWorker() {
+    if (thread_.joinable()) {
+        work_.stop = true;
+        thread_.join();
+    }
+    archiver_.setWork(nullptr);
+    archiver_.setDialog(nullptr);
+}
+
+int32_t ArchiverWorker::finish(UserSurface& ui, ArchiverDialog* dialog) {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (ended_.wait_for(lock, std::chrono::milliseconds(5), [&] { return done_; })) break;
+        }
+        queue_.deliver(dialog);
+        ui.setProgress(work_.percent.load());
+        if (!work_.stop && stopConfirmed(ui)) work_.stop = true;
+        ui.pumpEvents();
+    }
+    thread_.join();
+    queue_.deliver(dialog);
+    ui.setProgress(0);
+    return result_;
+}
+
 int32_t runArchiverCommand(UserSurface& ui, Archiver& archiver, ArchiverDialog* dialog,
                            const std::function<int32_t()>& command) {
     if (!archiver.runsOnWorker()) {
@@ -60,53 +88,9 @@ int32_t runArchiverCommand(UserSurface& ui, Archiver& archiver, ArchiverDialog* 
         archiver.setDialog(nullptr);
         return result;
     }
-    ArchiverWork work;
-    QueuedDialog queue(dialog);
-    archiver.setWork(&work);
-    archiver.setDialog(dialog ? &queue : nullptr);
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    int32_t result = 1;
-    std::thread worker([&] {
-        int32_t r = 1;
-        try {
-            r = command();
-        } catch (...) {
-        }
-        std::lock_guard lock(mutex);
-        result = r;
-        done = true;
-        ended.notify_all();
-    });
     // Whatever the surface throws, the worker is stopped and joined first.
-    struct Join {
-        std::thread& worker;
-        ArchiverWork& work;
-        Archiver& archiver;
-        ~Join() {
-            if (worker.joinable()) {
-                work.stop = true;
-                worker.join();
-            }
-            archiver.setWork(nullptr);
-            archiver.setDialog(nullptr);
-        }
-    } join{worker, work, archiver};
-    for (;;) {
-        {
-            std::unique_lock lock(mutex);
-            if (ended.wait_for(lock, std::chrono::milliseconds(5), [&] { return done; })) break;
-        }
-        if (dialog) queue.deliver();
-        ui.setProgress(work.percent.load());
-        if (!work.stop && stopConfirmed(ui)) work.stop = true;
-        ui.pumpEvents();
-    }
-    worker.join();
-    if (dialog) queue.deliver();
-    ui.setProgress(0);
-    return result;
+    ArchiverWorker worker(archiver, command);
+    return worker.finish(ui, dialog);
 }
 
 }  // namespace howa

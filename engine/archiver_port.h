@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "extraction_rules.h"
+#include "growing_file.h"
 #include "user_surface.h"
 
 namespace howa {
@@ -17,6 +19,17 @@ inline constexpr int32_t kCmpGz = 2;
 inline constexpr int32_t kCmpNoneAvailable = 6;
 inline constexpr int32_t kCmpAuto = 7;
 inline constexpr int32_t kCmpNoneChosen = 8;
+
+// An extraction that began while its archive is still being written.
+// Destroying it unfinished stops it and removes what it had begun.
+class MeltingJob {
+public:
+    virtual ~MeltingJob() = default;
+    // Once the archive is complete: waits for the extraction with the
+    // surface answering, and ends as meltArchive would (the same errors, the
+    // same stop).
+    virtual void finish(UserSurface& ui) = 0;
+};
 
 class ArchiverPort {
 public:
@@ -40,6 +53,25 @@ public:
     // the entry being written removed.
     virtual void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
                              bool showDialog, ExtractionRules& rules) = 0;
+
+    // True when the archive of this name (by its kind) can be extracted into
+    // destFolder while it is still being written, with every error and
+    // message as meltArchive has them; false sends the caller to meltArchive
+    // once the archive is whole.
+    virtual bool meltsWhileWritten(const std::string& /*archivePath*/, const std::string& /*destFolder*/) const {
+        return false;
+    }
+    // Starts that extraction. partialPath names the file being written now
+    // (to become archivePath when complete); growing tells how far it is
+    // written. Nothing reaches the user before finish(), which must follow
+    // growing's finish(); after the writer abandoned, the job is only
+    // destroyed.
+    virtual std::unique_ptr<MeltingJob> startMelting(GrowingFile& /*growing*/, const std::string& /*partialPath*/,
+                                                     const std::string& /*archivePath*/,
+                                                     const std::string& /*destFolder*/, bool /*showDialog*/,
+                                                     ExtractionRules& /*rules*/) {
+        return nullptr;
+    }
 };
 
 // No archiver at all: automatic choice falls back to standard conversion.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "cleanup.h"
 #include "decoder.h"
@@ -227,6 +228,37 @@ void ConvertAutoCompressed(EngineContext& ctx, const std::string& input, const s
     encodeTempArchive(ctx, input, destination, deleteInput, showProgress, code);
 }
 
+namespace {
+
+// The archive is extracted while it is decoded: the archiver reads the part
+// written so far on a thread of its own, this thread decodes with its usual
+// duties. Nothing the extraction found reaches the user before the body
+// decoded whole, so the messages come in the order of the two steps one
+// after the other; a damaged body or a stop ends the extraction, and what it
+// had begun goes.
+void decodeWhileMelting(EngineContext& ctx, const std::string& input, const OutputName& name,
+                        const std::string& archive, bool showProgress, const OutputRules& rules,
+                        ExtractionRules& kept, bool& decoded) {
+    const std::string& temp = ctx.tempFolder.folder();
+    GrowingFile growing;
+    std::unique_ptr<MeltingJob> job;
+    DecodeHandOver handOver{growing, [&](const std::string& partial) {
+                                job = ctx.archivers.startMelting(growing, partial, archive, name.strFolder, false,
+                                                                 kept);
+                            }};
+    DecodeBlankText(ctx.ui, input, temp, name.strFileName, showProgress, rules, &handOver);
+    if (ctx.ui.cancelRequested()) return;
+    decoded = true;
+    if (job) {
+        job->finish(ctx.ui);
+    } else {
+        kept.keep(archive);
+        ctx.archivers.meltArchive(ctx.ui, archive, name.strFolder, false, kept);
+    }
+}
+
+}  // namespace
+
 void RestoreCompressed(EngineContext& ctx, const std::string& input, const std::string& destination,
                        bool deleteInput, bool showProgress) {
     OutputName name = restoreName(input, destination);
@@ -236,21 +268,30 @@ void RestoreCompressed(EngineContext& ctx, const std::string& input, const std::
     const FileIdentity before = fileIdentity(input);
     OutputRules rules;
     rules.mode = 0600;  // read by the archiver only
-    DecodeBlankText(ctx.ui, input, temp, name.strFileName, showProgress, rules);
-    if (ctx.ui.cancelRequested()) return;
     // The converted file is no name the archive may take, and what it holds
     // takes the converted file's bits, as a standard restoration's output.
     ExtractionRules kept;
     kept.keep(input);
-    kept.keep(archive);
     kept.fileMode = permissionBits(input);
+    bool decoded = false;
     try {
-        ctx.archivers.meltArchive(ctx.ui, archive, name.strFolder, false, kept);
+        if (ctx.archivers.meltsWhileWritten(archive, name.strFolder)) {
+            decodeWhileMelting(ctx, input, name, archive, showProgress, rules, kept, decoded);
+        } else {
+            DecodeBlankText(ctx.ui, input, temp, name.strFileName, showProgress, rules);
+            decoded = !ctx.ui.cancelRequested();
+            if (decoded) {
+                kept.keep(archive);
+                ctx.archivers.meltArchive(ctx.ui, archive, name.strFolder, false, kept);
+            }
+        }
     } catch (const HowaError& e) {
-        // Refused for a clash, nothing was written: the converted file is whole.
-        if (e.number() != errSameFile) keepDecodedArchive(ctx.ui, archive, input);
+        // Refused for a clash, nothing was written: the converted file is
+        // whole. A body that did not decode left no archive.
+        if (decoded && e.number() != errSameFile) keepDecodedArchive(ctx.ui, archive, input);
         throw;
     }
+    if (!decoded) return;  // stopped while decoding
     deleteFile(archive);
     if (ctx.ui.cancelRequested()) return;
     if (deleteInput) {

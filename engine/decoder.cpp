@@ -25,7 +25,8 @@ namespace {
 }  // namespace
 
 void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const std::string& folder,
-                     const std::string& fileName, bool showProgress, const OutputRules& rules) {
+                     const std::string& fileName, bool showProgress, const OutputRules& rules,
+                     DecodeHandOver* handOver) {
     HowaHeader header = readHowaHeader(convertedPath);
     if (!header.found) damaged(convertedPath, "ヘッダーがありません。");
     int32_t stored = -1;
@@ -41,6 +42,15 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
     const TextForm form = in.form();
     const int64_t bodyEnd = in.end();
     AtomicOutput out(folder + fileName, rules);
+    // Whatever ends the decoding short tells the reader that no more comes.
+    struct Abandon {
+        GrowingFile* growing;
+        ~Abandon() {
+            if (growing) growing->abandon();
+        }
+    } abandon{handOver ? &handOver->growing : nullptr};
+    if (handOver && handOver->opened) handOver->opened(out.partialPath());
+    uint64_t written = 0;
 
     // The body is cut into blocks right after an IDSP, so that each block
     // decodes from a fresh state on any thread. This thread only looks at
@@ -156,6 +166,8 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
         if (s.state.damaged) damaged(convertedPath, "バイトにならないレコードがあります。");
         if (records > total) damaged(convertedPath, "レコードがヘッダーのサイズより多くあります。");
         out.write(s.out.get(), s.m);
+        written += s.m;
+        if (handOver) handOver->growing.grew(written);
         if (records > 0) progress.update(static_cast<int64_t>((records - 1) * 100 / total));
         if (confirmStop(ui)) return;
         ui.pumpEvents();
@@ -164,6 +176,7 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
     if (!blankDecodeComplete(last)) damaged(convertedPath, "最後のレコードが閉じていません。");
     if (records != total) damaged(convertedPath, "レコードがヘッダーのサイズより少なくあります。");
     out.commit();
+    if (handOver) handOver->growing.finish();
     ui.setProgress(0);
 }
 

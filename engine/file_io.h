@@ -63,6 +63,8 @@ public:
     void commit();
     void discard();
     const std::string& path() const { return path_; }
+    // Where the bytes are until commit() (only this user's to open there).
+    const std::string& partialPath() const { return tempPath_; }
 
 private:
     void reserveFor(size_t n);

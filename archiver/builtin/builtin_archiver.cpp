@@ -54,11 +54,34 @@ int32_t BuiltinArchiver::Command(intptr_t, const std::string& cmdline, char*, ui
     }
 }
 
-int32_t BuiltinArchiver::extract(const MeltArgs& args) {
+std::function<void(const std::string&, int)> BuiltinArchiver::entryListener() {
     std::function<void(const std::string&, int)> onEntry;
     if (dialog_ && dialogWanted_)
         onEntry = [this](const std::string& name, int percent) { dialog_->entry(name, percent); };
-    return extractWithLibarchive(args.archive, args.dest, readerSetup(), onEntry, rules_);
+    return onEntry;
+}
+
+int32_t BuiltinArchiver::extract(const MeltArgs& args) {
+    return extractWithLibarchive(args.archive, args.dest, readerSetup(), entryListener(), rules_);
+}
+
+int32_t BuiltinArchiver::extractWritten(GrowingFile& growing, InputFile& partial, const std::string& archivePath,
+                                        const std::string& dest, bool showDialog) {
+    WorkScope scope(work_);
+    try {
+        dialogWanted_ = showDialog;
+        FollowStream in(growing, partial);
+        return extractFollowing(in, MeltArgs{archivePath, dest});
+    } catch (...) {
+        return 1;
+    }
+}
+
+int32_t BuiltinArchiver::extractFollowing(FollowStream& in, const MeltArgs& args) {
+    if (checkFollowing(in.fromStart(), readerSetup()) != 1) return kNotThisKindResult;
+    const int32_t r = extractOnlyFileFollowing(in.fromStart(), args.dest, readerSetup(), entryListener(), rules_);
+    if (r != kNotFollowed) return r;
+    return in.whole() ? extract(args) : 1;
 }
 
 std::FILE* openPartialBeside(const std::string& path, std::string& temp) {

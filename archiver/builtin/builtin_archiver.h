@@ -8,6 +8,7 @@
 
 #include "archiver/archiver.h"
 #include "command_args.h"
+#include "follow_extract.h"
 #include "safe_extract.h"
 
 namespace howa::builtin {
@@ -22,6 +23,9 @@ public:
     int32_t Check(const std::string& path, int32_t mode) override;
     // Never throws: any failure is a nonzero answer, as from a library.
     int32_t Command(intptr_t hwnd, const std::string& cmdline, char* outbuf, uint32_t size) override;
+    // Never throws either.
+    int32_t extractWritten(GrowingFile& growing, InputFile& partial, const std::string& archivePath,
+                           const std::string& dest, bool showDialog) override;
 
 protected:
     virtual ReaderSetup readerSetup() const = 0;
@@ -29,6 +33,13 @@ protected:
     virtual bool extractsWith(const CommandArgs& args) const = 0;
     virtual bool packsWith(const CommandArgs&) const { return false; }
     virtual int32_t extract(const MeltArgs& args);
+    // The archive while it is written (args name it as it will be once
+    // whole), with the answers of Check and extract: an archive of one file
+    // at the top, as this program packs, is extracted as it comes, any
+    // other once whole.
+    virtual int32_t extractFollowing(FollowStream& in, const MeltArgs& args);
+    // What extract hands its entries to (nothing when no dialog is wanted).
+    std::function<void(const std::string&, int)> entryListener();
     virtual int32_t pack(const PackArgs&, const CommandArgs&) { return 1; }
 
     // The command line did not forbid the dialog ("-i", "-n", "--display-dialog=0").

@@ -115,6 +115,9 @@ bool writeCabinet(const PackArgs& args, std::string& temp, const ArchiverWork* w
 }
 
 class Cab32 : public BuiltinArchiver {
+public:
+    bool extractsWhileWritten(const std::string&) const override { return true; }
+
 protected:
     ReaderSetup readerSetup() const override { return cabReader; }
     bool extractsWith(const CommandArgs& a) const override { return a.command == "-x"; }

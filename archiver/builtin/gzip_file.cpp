@@ -183,9 +183,38 @@ bool looksLikeGzip(const std::string& path) {
     return in && std::fread(sig, 1, 2, in.get()) == 2 && sig[0] == 0x1F && sig[1] == 0x8B;
 }
 
+namespace {
+
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(FILE* f) : f_(f) {
+        struct stat st {};
+        size_ = ::fstat(fileno(f_), &st) == 0 ? st.st_size : 0;
+    }
+    int64_t read(void* buffer, size_t n) override {
+        const size_t got = std::fread(buffer, 1, n, f_);
+        if (got == 0 && std::ferror(f_)) return -1;
+        position_ += static_cast<int64_t>(got);
+        return static_cast<int64_t>(got);
+    }
+    int64_t position() const override { return position_; }
+    int64_t known() override { return size_; }
+
+private:
+    FILE* f_;
+    int64_t size_ = 0, position_ = 0;
+};
+
+}  // namespace
+
 int32_t gunzipInto(const std::string& archive, const std::string& destFolder, ExtractionRules* rules) {
     File in(std::fopen(archive.c_str(), "rb"));
     if (!in) return 1;
+    FileSource source(in.get());
+    return gunzipFrom(source, archive, destFolder, rules);
+}
+
+int32_t gunzipFrom(ByteSource& in, const std::string& archive, const std::string& destFolder, ExtractionRules* rules) {
     ExtractFolder dest;
     dest.setRules(rules);
     if (int32_t r = dest.open(destFolder); r != 0) return r;
@@ -214,21 +243,21 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder, Ex
     std::vector<unsigned char> inBuf(kBlock), outBuf(kBlock);
     bool ok = true, firstMember = true, ended = false;
     time_t mtime = 0;
-    struct stat archiveStat {};
-    const int64_t archiveSize = ::fstat(fileno(in.get()), &archiveStat) == 0 ? archiveStat.st_size : 0;
+    // Bytes of the archive read and not yet inflated.
+    auto refill = [&]() -> bool {
+        const int64_t n = in.read(inBuf.data(), inBuf.size());
+        z.next_in = inBuf.data();
+        z.avail_in = n > 0 ? static_cast<uInt>(n) : 0;
+        return n >= 0;
+    };
     while (ok && !ended) {
-        if (!workGoesOn(std::ftell(in.get()), archiveSize)) {
+        if (!workGoesOn(in.position(), in.known())) {
             ok = false;
             break;
         }
-        if (z.avail_in == 0) {
-            size_t n = std::fread(inBuf.data(), 1, inBuf.size(), in.get());
-            if (n == 0) {
-                ok = false;  // cut short inside a member
-                break;
-            }
-            z.next_in = inBuf.data();
-            z.avail_in = static_cast<uInt>(n);
+        if (z.avail_in == 0 && (!refill() || z.avail_in == 0)) {
+            ok = false;  // cut short inside a member
+            break;
         }
         z.next_out = outBuf.data();
         z.avail_out = static_cast<uInt>(outBuf.size());
@@ -251,10 +280,9 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder, Ex
         written += static_cast<off_t>(have);
         if (ok && r == Z_STREAM_END) {
             // Another member may follow; anything else after the end is ignored.
-            if (z.avail_in == 0) {
-                size_t n = std::fread(inBuf.data(), 1, inBuf.size(), in.get());
-                z.next_in = inBuf.data();
-                z.avail_in = static_cast<uInt>(n);
+            if (z.avail_in == 0 && !refill()) {
+                ok = false;
+                break;
             }
             if (z.avail_in >= 2 && z.next_in[0] == 0x1F && z.next_in[1] == 0x8B) {
                 header.name = nullptr;
@@ -269,7 +297,7 @@ int32_t gunzipInto(const std::string& archive, const std::string& destFolder, Ex
     if (!started)
         if (int32_t r = start(); r != 0) return r;
     const struct timespec times[2] = {{mtime, mtime > 0 ? 0 : UTIME_OMIT}, {mtime, mtime > 0 ? 0 : UTIME_OMIT}};
-    if (!out.finish(written, times)) return 1;
+    if (!out.finish(written, times) || !in.whole()) return 1;
     return out.commit(name);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "byte_source.h"
 #include "engine/extraction_rules.h"
 
 namespace howa::builtin {
@@ -21,6 +22,9 @@ bool looksLikeGzip(const std::string& path);
 // archive's name less its extension. 0 on success; kKeptFileResult, before
 // anything is written, when that name is a file the rules keep.
 int32_t gunzipInto(const std::string& archive, const std::string& destFolder, ExtractionRules* rules = nullptr);
+// The same, reading the archive of that name from in.
+int32_t gunzipFrom(ByteSource& in, const std::string& archive, const std::string& destFolder,
+                   ExtractionRules* rules = nullptr);
 
 // The stored name as a plain file name ("" when none can be made of it).
 std::string plainStoredName(const std::string& stored);

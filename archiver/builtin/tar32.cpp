@@ -22,6 +22,8 @@ public:
     int32_t Check(const std::string& path, int32_t mode) override {
         return BuiltinArchiver::Check(path, mode) == 1 || looksLikeGzip(path) ? 1 : 0;
     }
+    // A plain gzip is one stream; a tar inside needs its whole file.
+    bool extractsWhileWritten(const std::string&) const override { return true; }
 
 protected:
     ReaderSetup readerSetup() const override { return tarReader; }
@@ -32,6 +34,14 @@ protected:
         if (checkWithLibarchive(args.archive, tarReader) == 1) return BuiltinArchiver::extract(args);
         if (looksLikeGzip(args.archive)) return gunzipInto(args.archive, args.dest, rules_);
         return 1;
+    }
+
+    // Check and extract, answered on the file as far as it is written.
+    int32_t extractFollowing(FollowStream& in, const MeltArgs& args) override {
+        const bool tar = checkFollowing(in.fromStart(), tarReader) == 1;
+        if (!tar && !startsWithGzip(in.fromStart())) return kNotThisKindResult;
+        if (tar) return in.whole() ? extract(args) : 1;
+        return gunzipFrom(in, args.archive, args.dest, rules_);
     }
 
     // "-c -z9 archive.gz folder file": one file into a gzip of that level.

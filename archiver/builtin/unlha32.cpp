@@ -20,10 +20,12 @@ void lhaReader(struct archive* a) {
 class Unlha32 : public BuiltinArchiver {
 public:
     void UnlhaSetCursorMode(bool) override {}  // no cursor to switch here
+    bool extractsWhileWritten(const std::string&) const override { return true; }
 
 protected:
     ReaderSetup readerSetup() const override { return lhaReader; }
     bool extractsWith(const CommandArgs& a) const override { return a.command == "x" || a.command == "e"; }
+
     // "u" and "a" both make a new archive: the caller never adds to an old one.
     bool packsWith(const CommandArgs& a) const override { return a.command == "u" || a.command == "a"; }
     int32_t pack(const PackArgs& args, const CommandArgs&) override {
