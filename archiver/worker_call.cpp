@@ -53,7 +53,7 @@ bool stopConfirmed(UserSurface& ui) {
 }  // namespace
 
 int32_t runArchiverCommand(UserSurface& ui, Archiver& archiver, ArchiverDialog* dialog,
-                           const std::function<int32_t()>& command) {
+                           const std::function<int32_t()>& command, FollowedArchive* follow) {
     if (!archiver.runsOnWorker()) {
         archiver.setDialog(dialog);
         int32_t result = command();
@@ -61,6 +61,7 @@ int32_t runArchiverCommand(UserSurface& ui, Archiver& archiver, ArchiverDialog* 
         return result;
     }
     ArchiverWork work;
+    work.follow = follow;
     QueuedDialog queue(dialog);
     archiver.setWork(&work);
     archiver.setDialog(dialog ? &queue : nullptr);

@@ -16,7 +16,8 @@ namespace howa {
 // stops the archiver, which then fails and removes what it had begun. After a
 // stop ui.cancelRequested() is true. Otherwise the command runs here, with
 // dialog set on the archiver. Returns the command's answer.
+// A packing command given follow publishes its archive's growth there.
 int32_t runArchiverCommand(UserSurface& ui, Archiver& archiver, ArchiverDialog* dialog,
-                           const std::function<int32_t()>& command);
+                           const std::function<int32_t()>& command, FollowedArchive* follow = nullptr);
 
 }  // namespace howa

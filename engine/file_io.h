@@ -60,6 +60,11 @@ public:
     AtomicOutput& operator=(const AtomicOutput&) = delete;
 
     void write(const void* data, size_t n);
+    // Overwrites n bytes at offset, within what was written already.
+    void writeAt(uint64_t offset, const void* data, size_t n);
+    // Appends n bytes of another output's file from offset.
+    void copyFrom(AtomicOutput& source, uint64_t offset, uint64_t n);
+    uint64_t size() const { return written_; }
     void commit();
     void discard();
     const std::string& path() const { return path_; }

@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "errors.h"
 #include "paths.h"
@@ -144,6 +146,7 @@ AtomicOutput::AtomicOutput(const std::string& path, const OutputRules& rules) : 
 AtomicOutput::~AtomicOutput() { discard(); }
 
 void AtomicOutput::write(const void* data, size_t n) {
+    written_ += n;
     const auto* p = static_cast<const char*>(data);
     while (n > 0) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(n, 1u << 30));
@@ -155,6 +158,44 @@ void AtomicOutput::write(const void* data, size_t n) {
         }
         p += written;
         n -= written;
+    }
+}
+
+void AtomicOutput::writeAt(uint64_t offset, const void* data, size_t n) {
+    const auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(n, 1u << 30));
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD written = 0;
+        if (!WriteFile(handleOf(fd_), p, chunk, &written, &at)) {
+            DWORD e = GetLastError();
+            discard();
+            raiseWindowsFileError(e, FileOp::Write, path_);
+        }
+        p += written;
+        offset += written;
+        n -= written;
+    }
+}
+
+void AtomicOutput::copyFrom(AtomicOutput& source, uint64_t offset, uint64_t n) {
+    std::vector<char> block(kIoBlock);
+    while (n > 0) {
+        DWORD chunk = static_cast<DWORD>(std::min<uint64_t>(n, kIoBlock));
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        if (!ReadFile(handleOf(source.fd_), block.data(), chunk, &got, &at) || got == 0) {
+            DWORD e = GetLastError();
+            discard();
+            raiseWindowsFileError(e == 0 ? ERROR_HANDLE_EOF : e, FileOp::Write, path_);
+        }
+        write(block.data(), got);
+        offset += got;
+        n -= got;
     }
 }
 

@@ -118,6 +118,9 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     head.insert(head.end(), bytes.begin(), bytes.end());
     head.push_back(0);
     bool ok = std::fwrite(head.data(), 1, head.size(), out.get()) == head.size();
+    // Written strictly front to back: whoever follows the archive may read
+    // each piece as soon as it is out.
+    if (FollowedArchive* follow = followedPacking()) follow->writingAt(temp);
 
     // This thread mostly waits here, so the workers may take every core;
     // seven at most keep the deflate states and buffers within a few MiB.
@@ -160,6 +163,7 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
         }
         crc = crc32_combine(crc, p.crc, static_cast<z_off_t>(p.n));
         total += p.n;
+        publishWritten(out.get());
     }
     // Every piece is done before its state goes.
     for (size_t k = taken; k < filled; ++k) pipeline.wait(k % pieces.size());
@@ -169,6 +173,7 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     putLe32(trailer, static_cast<uint32_t>(crc));
     putLe32(trailer, static_cast<uint32_t>(total));
     if (ok && std::fwrite(trailer.data(), 1, trailer.size(), out.get()) != trailer.size()) ok = false;
+    if (ok) publishWritten(out.get());
     if (std::fclose(out.release()) != 0) ok = false;
     if (!ok) {
         std::remove(temp.c_str());

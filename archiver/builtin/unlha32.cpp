@@ -20,6 +20,7 @@ void lhaReader(struct archive* a) {
 class Unlha32 : public BuiltinArchiver {
 public:
     void UnlhaSetCursorMode(bool) override {}  // no cursor to switch here
+    bool publishesPacking() const override { return true; }
 
 protected:
     ReaderSetup readerSetup() const override { return lhaReader; }
