@@ -62,8 +62,9 @@ public:
     void write(const void* data, size_t n);
     // Overwrites n bytes at offset, within what was written already.
     void writeAt(uint64_t offset, const void* data, size_t n);
-    // Appends n bytes of another output's file from offset.
-    void copyFrom(AtomicOutput& source, uint64_t offset, uint64_t n);
+    // Moves everything from offset on by delta bytes (the file grows or
+    // shrinks by as much); what lies between is left for writeAt.
+    void shift(uint64_t offset, int64_t delta);
     uint64_t size() const { return written_; }
     void commit();
     void discard();

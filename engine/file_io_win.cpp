@@ -180,23 +180,48 @@ void AtomicOutput::writeAt(uint64_t offset, const void* data, size_t n) {
     }
 }
 
-void AtomicOutput::copyFrom(AtomicOutput& source, uint64_t offset, uint64_t n) {
-    std::vector<char> block(kIoBlock);
-    while (n > 0) {
-        DWORD chunk = static_cast<DWORD>(std::min<uint64_t>(n, kIoBlock));
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+void AtomicOutput::shift(uint64_t offset, int64_t delta) {
+    if (delta == 0 || offset > written_) return;
+    const uint64_t length = written_ - offset;
+    std::vector<char> block(static_cast<size_t>(std::min<uint64_t>(length, kIoBlock)));
+    auto move = [&](uint64_t at, size_t n) {
+        OVERLAPPED from{};
+        from.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        from.OffsetHigh = static_cast<DWORD>(at >> 32);
         DWORD got = 0;
-        if (!ReadFile(handleOf(source.fd_), block.data(), chunk, &got, &at) || got == 0) {
+        if (!ReadFile(handleOf(fd_), block.data(), static_cast<DWORD>(n), &got, &from) || got != n) {
             DWORD e = GetLastError();
             discard();
             raiseWindowsFileError(e == 0 ? ERROR_HANDLE_EOF : e, FileOp::Write, path_);
         }
-        write(block.data(), got);
-        offset += got;
-        n -= got;
+        writeAt(static_cast<uint64_t>(static_cast<int64_t>(at) + delta), block.data(), n);
+    };
+    if (delta > 0) {
+        for (uint64_t left = length; left > 0;) {
+            const auto n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+            left -= n;
+            move(offset + left, n);
+        }
+        written_ += static_cast<uint64_t>(delta);
+    } else {
+        for (uint64_t done = 0; done < length;) {
+            const auto n = static_cast<size_t>(std::min<uint64_t>(length - done, block.size()));
+            move(offset + done, n);
+            done += n;
+        }
+        written_ -= static_cast<uint64_t>(-delta);
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(written_);
+        if (!SetFilePointerEx(handleOf(fd_), end, nullptr, FILE_BEGIN) || !SetEndOfFile(handleOf(fd_))) {
+            DWORD e = GetLastError();
+            discard();
+            raiseWindowsFileError(e, FileOp::Write, path_);
+        }
     }
+    // Later writes append at the new end.
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(written_);
+    SetFilePointerEx(handleOf(fd_), end, nullptr, FILE_BEGIN);
 }
 
 void AtomicOutput::commit() {

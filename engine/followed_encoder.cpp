@@ -79,8 +79,7 @@ std::string FollowedEncoder::header(uint32_t size) const {
 
 void FollowedEncoder::run() {
     try {
-        follow();
-        if (!stopping_) finishFromArchive();
+        if (follow() && !stopping_) finishFromArchive();
     } catch (...) {
         std::lock_guard lock(mutex_);
         error_ = std::current_exception();
@@ -94,14 +93,15 @@ void FollowedEncoder::run() {
 }
 
 void FollowedEncoder::openOutput(int bits) {
-    auto fresh = std::make_unique<AtomicOutput>(outputPath_, rules_);
-    const std::string start = header(uint32_t{1} << (bits - 1));  // of the length a size of that many digits gives
-    fresh->write(start.data(), start.size());
+    // Of the length a size of that many digits gives; the digits go in at the end.
+    const std::string start = header(uint32_t{1} << (bits - 1));
     if (out_) {
-        fresh->copyFrom(*out_, bodyAt_, out_->size() - bodyAt_);
+        out_->shift(bodyAt_, static_cast<int64_t>(start.size()) - static_cast<int64_t>(bodyAt_));
         ++record_.copies;
+    } else {
+        out_ = std::make_unique<AtomicOutput>(outputPath_, rules_);
+        out_->write(start.data(), start.size());
     }
-    out_ = std::move(fresh);
     bodyAt_ = start.size();
     bits_ = bits;
 }
@@ -125,13 +125,14 @@ void FollowedEncoder::encodeRange(InputFile& in, uint64_t from, uint64_t to, boo
     }
 }
 
-void FollowedEncoder::follow() {
+bool FollowedEncoder::follow() {
     std::unique_ptr<InputFile> in;
     for (;;) {
         // Waiting for the guess needs some of the archive, the encoding any new byte.
         const uint64_t wanted = out_ ? done_ : kGuessFrom - 1;
         const GrowingFile::Extent extent = follow_.lengths.waitBeyond(lost_ ? UINT64_MAX - 1 : wanted);
-        if (extent.end != GrowingFile::End::Open || stopping_) return;
+        if (stopping_) return false;
+        if (extent.end != GrowingFile::End::Open) return extent.end == GrowingFile::End::Complete;
         if (lost_) continue;
         if (!in) {
             const std::string path = follow_.writtenPath();
@@ -190,35 +191,32 @@ void FollowedEncoder::finishFromArchive() {
     if (in.readAt(now.data(), now.size(), 0) != now.size())
         raise(errPathFileAccess, archivePath_ + ": 変換中にファイルが変更されました。");
     const std::string nowText = encoded(now.data(), now.size());
-    if (start.size() == bodyAt_ && nowText.size() == oldLength) {
-        out_->writeAt(0, start.data(), start.size());
-        out_->writeAt(bodyAt_, nowText.data(), nowText.size());
-        record_.guessHeld = true;
-        return;
-    }
-    auto fresh = std::make_unique<AtomicOutput>(outputPath_, rules_);
-    fresh->write(start.data(), start.size());
-    fresh->write(nowText.data(), nowText.size());
     const uint64_t from = bodyAt_ + oldLength;
-    fresh->copyFrom(*out_, from, out_->size() - from);
-    ++record_.copies;
-    out_ = std::move(fresh);
+    const auto delta = static_cast<int64_t>(start.size() + nowText.size()) - static_cast<int64_t>(from);
+    if (delta == 0) {
+        record_.guessHeld = true;
+    } else {
+        out_->shift(from, delta);  // the rest of the body moves behind the right start
+        ++record_.copies;
+    }
+    out_->writeAt(0, start.data(), start.size());
+    out_->writeAt(start.size(), nowText.data(), nowText.size());
 }
 
 bool FollowedEncoder::complete(UserSurface& ui, bool showProgress) {
     ProgressTracker progress(ui, showProgress);
     for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            if (ended_.wait_for(lock, std::chrono::milliseconds(5), [&] { return finished_; })) break;
-        }
-        const uint64_t total = total_.load();
-        if (total > 0) progress.update(static_cast<int64_t>(std::min(progress_.load(), total) * 100 / total));
+        // A stop asked for meanwhile is seen before the end, as between
+        // two blocks of a sequential encoding.
         if (confirmStop(ui)) {
             stop();
             return false;
         }
+        const uint64_t total = total_.load();
+        if (total > 0) progress.update(static_cast<int64_t>(std::min(progress_.load(), total) * 100 / total));
         ui.pumpEvents();
+        std::unique_lock lock(mutex_);
+        if (ended_.wait_for(lock, std::chrono::milliseconds(5), [&] { return finished_; })) break;
     }
     thread_.join();
     rethrow();

@@ -62,7 +62,7 @@ public:
 
 private:
     void run();
-    void follow();
+    bool follow();  // true once the packing is complete
     void finishFromArchive();
     void openOutput(int bits);
     void encodeRange(InputFile& in, uint64_t from, uint64_t to, bool keepPrefix);
