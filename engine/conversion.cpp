@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "block_pipeline.h"
 #include "cleanup.h"
 #include "decoder.h"
 #include "encoder.h"
@@ -60,6 +61,20 @@ int32_t firstPresentKind(EngineContext& ctx) {
     return kCmpNoneAvailable;
 }
 
+int64_t sizeOrZero(const std::string& path) {
+    try {
+        return fileSize(path);
+    } catch (const HowaError&) {
+        return 0;  // the packer tells
+    }
+}
+
+// Encoding while packing pays only with a core to spare beside the packer,
+// and for more than a few blocks.
+bool followPacking(EngineContext& ctx, int32_t code, const std::string& input) {
+    return ctx.archivers.packerFollowable(code) && BlockPipeline::workersFor(sizeOrZero(input), 64 * 1024, 1) > 0;
+}
+
 // The archive's name carries back only as the extraction reads it: as
 // UTF-8, and with a backslash taken as a separator.
 void refuseUnusableName(const std::string& input) {
@@ -81,14 +96,9 @@ void convertFollowed(EngineContext& ctx, const std::string& input, const std::st
     const OutputName name = fudtGetOutputName(input, destination, true);
     refuseSameFile(input, name.path());
     const FileIdentity before = fileIdentity(input);
-    int64_t inputSize = 0;
-    try {
-        inputSize = fileSize(input);
-    } catch (const HowaError&) {
-    }  // the packer tells
     FollowedArchive follow;
     FollowedEncoder encoder(follow, archive, name.path(), rulesFor(ctx.replaceAgreed, input, name.path(), deleteInput),
-                            std::string(kMarkerCompressed), inputSize);
+                            std::string(kMarkerCompressed), sizeOrZero(input));
     ctx.ui.setCaption(kPackingCaptions[code]);
     encoder.start();
     const int32_t result =
@@ -180,7 +190,7 @@ void ConvertFile(EngineContext& ctx, const std::string& input, const std::string
     case kCmpCab:
     case kCmpLzh:
     case kCmpGz:
-        if (ctx.archivers.packerFollowable(code)) {
+        if (followPacking(ctx, code, input)) {
             convertFollowed(ctx, input, destination, deleteInput, showProgress, code);
             break;
         }
@@ -280,7 +290,7 @@ void ConvertCompressed(EngineContext& ctx, const std::string& input, const std::
 void ConvertAutoCompressed(EngineContext& ctx, const std::string& input, const std::string& destination,
                            bool deleteInput, bool showProgress) {
     if (const int32_t chosen = firstPresentKind(ctx);
-        chosen != kCmpNoneAvailable && ctx.archivers.packerFollowable(chosen)) {
+        chosen != kCmpNoneAvailable && followPacking(ctx, chosen, input)) {
         convertFollowed(ctx, input, destination, deleteInput, showProgress, chosen);
         return;
     }
