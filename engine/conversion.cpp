@@ -115,11 +115,22 @@ void convertFollowed(EngineContext& ctx, const std::string& input, const std::st
     }
     follow.lengths.finish();
     ctx.ui.setCaption("変換開始");
-    if (!encoder.complete(ctx.ui, showProgress)) {
-        if (lookupPath(archive) == Lookup::File) deleteFile(archive);
+    bool finished = false;
+    try {
+        finished = encoder.complete(ctx.ui, showProgress);
+        if (finished) encoder.commit();
+    } catch (const HowaError&) {
+        // Complete, but of no use without its converted file; the encoding's error is the one told.
+        try {
+            deleteFile(archive);
+        } catch (const HowaError&) {
+        }
+        throw;
+    }
+    if (!finished) {
+        deleteFile(archive);
         return;
     }
-    encoder.commit();
     ctx.ui.setProgress(0);
     deleteFile(archive);
     if (deleteInput) deleteInputChecked(input, before, name.path());
