@@ -106,6 +106,23 @@ void FollowedEncoder::openOutput(int bits) {
     bits_ = bits;
 }
 
+uint64_t FollowedEncoder::estimate(uint64_t length) {
+    const int share = follow_.inputShare();
+    if (share < 0 || inputSize_ <= 0) return length;  // the packer tells no pace
+    const auto input = static_cast<uint64_t>(inputSize_);
+    const uint64_t consumed = input * static_cast<uint64_t>(share) / 1000;
+    const Pace now{length, consumed};
+    const uint64_t stretch = std::max<uint64_t>(1 << 20, input / 32);
+    if (consumed >= paceAt_.consumed + stretch) {
+        paceFrom_ = paceAt_;
+        paceAt_ = now;
+    }
+    if (consumed <= paceFrom_.consumed || length < paceFrom_.length) return length;
+    const double rate =
+        static_cast<double>(length - paceFrom_.length) / static_cast<double>(consumed - paceFrom_.consumed);
+    return std::max(length, length + static_cast<uint64_t>(rate * static_cast<double>(input - consumed)));
+}
+
 void FollowedEncoder::encodeRange(InputFile& in, uint64_t from, uint64_t to, bool keepPrefix) {
     while (from < to && !stopping_) {
         const auto want = static_cast<size_t>(std::min<uint64_t>(kBlock, to - from));
@@ -146,16 +163,16 @@ bool FollowedEncoder::follow() {
             }
         }
         const uint64_t length = extent.length;
+        const uint64_t guess = estimate(length);
         if (!out_) {
-            // The size so far, stretched by the share of the input packed,
-            // or the input's size when the packer tells none.
-            const int share = follow_.inputShare();
-            const uint64_t guess = share > 0   ? length * 1000 / static_cast<uint64_t>(share)
-                                   : share == 0 ? static_cast<uint64_t>(inputSize_)
-                                                : length;
-            openOutput(bitsOf(std::max(length, guess)));
+            openOutput(bitsOf(guess));
         } else if (bitsOf(length) > bits_) {
             openOutput(bitsOf(length));  // the archive outgrew the guess
+        } else if (bitsOf(guess) != bits_) {
+            // The pace changed: move now, while the body is short. Only when
+            // clearly past the bound, so that one archive does not move twice.
+            const uint64_t top = uint64_t{1} << bits_, bottom = top / 2;
+            if (guess >= top + top / 16 || guess < bottom - bottom / 16) openOutput(bitsOf(guess));
         }
         encodeRange(*in, done_, length, true);
         total_ = length;

@@ -64,6 +64,11 @@ private:
     void run();
     bool follow();  // true once the packing is complete
     void finishFromArchive();
+    // The archive's size as the packer's pace tells: what is there, and the
+    // input still to come at the rate of the last stretch, so that a file
+    // whose second half packs otherwise than its first is seen soon after
+    // the change. The length alone when the packer tells no share.
+    uint64_t estimate(uint64_t length);
     void openOutput(int bits);
     void encodeRange(InputFile& in, uint64_t from, uint64_t to, bool keepPrefix);
     std::string header(uint32_t size) const;
@@ -81,6 +86,10 @@ private:
     uint64_t done_ = 0;         // archive bytes encoded into out_
     std::vector<uint8_t> prefix_;  // the first archive bytes as they were encoded
     bool lost_ = false;         // the published bytes could not be read as given
+    struct Pace {
+        uint64_t length = 0, consumed = 0;  // archive bytes out for input bytes packed
+    };
+    Pace paceFrom_, paceAt_;
     std::vector<uint8_t> block_;
     std::vector<char> text_;
 
