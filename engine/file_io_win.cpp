@@ -52,7 +52,8 @@ HANDLE createTemp(const std::string& prefix, std::string& made) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         made = prefix + randomSuffix();
         std::wstring w = widePath(made, FileOp::Write);
-        HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Read too: an output may move its own bytes (AtomicOutput::shift).
+        HANDLE h = CreateFileW(w.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) return h;
         DWORD e = GetLastError();
         if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {

@@ -5,6 +5,7 @@
 // writer that gives up leaves nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -40,9 +41,21 @@ struct Script {
     size_t patched = 0;       // first bytes written as zeros, the real ones at the end
     bool rewriteAll = false;  // everything cut back and written again
     bool tellPath = true;
+    // Holds on past the first MiB until the encoder has made its guess.
+    bool waitForGuess = false;
 };
 
 constexpr size_t kChunk = 64 * 1024;
+
+bool partialFilesIn(const std::string& folder) {
+    for (const auto& e : fs::directory_iterator(fsPath(folder)))
+        if (utf8Path(e.path().filename()).rfind(kPartialPrefix, 0) == 0) return true;
+    return false;
+}
+
+void waitForPartialFileIn(const std::string& folder) {
+    for (int i = 0; i < 20000 && !partialFilesIn(folder); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 // Writes bytes as archive through a partial file, publishing as it goes.
 void pack(FollowedArchive& follow, const std::string& archive, const std::string& bytes, const Script& s) {
@@ -50,8 +63,13 @@ void pack(FollowedArchive& follow, const std::string& archive, const std::string
     FILE* f = std::fopen(partial.c_str(), "w+b");
     ASSERT_NE(f, nullptr);
     if (s.tellPath) follow.writingAt(partial);
+    bool waited = false;
     auto put = [&](const std::string& src) {
         for (size_t at = 0; at < src.size(); at += kChunk) {
+            if (s.waitForGuess && !waited && at > (1u << 20)) {
+                waitForPartialFileIn(utf8Path(fsPath(archive).parent_path()));
+                waited = true;
+            }
             const size_t n = std::min(kChunk, src.size() - at);
             std::fwrite(src.data() + at, 1, n, f);
             std::fflush(f);
@@ -64,8 +82,9 @@ void pack(FollowedArchive& follow, const std::string& archive, const std::string
     if (s.rewriteAll) {
         put(randomBytes(bytes.size(), 99));
         follow.rewrote(UINT64_MAX);
-        ASSERT_EQ(::ftruncate(fileno(f), 0), 0);
-        std::rewind(f);
+        std::fclose(f);
+        f = std::fopen(partial.c_str(), "wb");  // cut back to nothing
+        ASSERT_NE(f, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), f);
     } else {
         std::string first = bytes;
@@ -81,11 +100,6 @@ void pack(FollowedArchive& follow, const std::string& archive, const std::string
     fs::rename(partial, archive);
 }
 
-bool partialFilesIn(const TempDir& dir) {
-    for (const std::string& name : dir.names())
-        if (name.rfind(kPartialPrefix, 0) == 0) return true;
-    return false;
-}
 
 struct Followed {
     TempDir work;
@@ -104,7 +118,7 @@ std::string expectedFor(Followed& r) {
 TEST(FollowedEncoder, GivesTheFileThatEncodingTheFinishedArchiveGives) {
     const Script scripts[] = {
         {"guess holds", 3u << 20},
-        {"grows past the guessed header", (2u << 20) + 70000, -1},
+        {"grows past the guessed header", (2u << 20) + 70000, -1, 0, false, true, true},
         {"ends smaller than guessed", 3u << 19, 8},
         {"one byte below a power of two", (2u << 20) - 1},
         {"at a power of two", 2u << 20},
@@ -127,7 +141,7 @@ TEST(FollowedEncoder, GivesTheFileThatEncodingTheFinishedArchiveGives) {
         ASSERT_TRUE(encoder.complete(r.ui, true));
         encoder.commit();
         EXPECT_EQ(readFile(r.output), expectedFor(r));
-        EXPECT_FALSE(partialFilesIn(r.work));
+        EXPECT_FALSE(partialFilesIn(r.work.path()));
         // The cases reach the paths they are named for.
         const FollowedEncoder::Record record = encoder.record();
         const std::string name = s.name;
