@@ -3,11 +3,12 @@
 //
 // The header states the archive's size with no leading zeros, so the body's
 // offset is known only once packing ends. The body is written behind a header
-// of a guessed length; the guess grows (the body so far copied behind a longer
-// header) as soon as the archive outgrows it, and at the end the header goes
-// in place when the guess held. Otherwise, and where the packer wrote again
-// bytes already encoded, the body is copied behind the right start. The result
-// is byte for byte what encoding the finished archive gives.
+// of a guessed length; when the packer's pace or the archive itself says
+// otherwise, the body so far moves inside the output behind a header of the
+// new length. At the end the header goes in place when the guess held;
+// otherwise, and where the packer wrote again bytes already encoded, the rest
+// of the body moves behind the right start. The result is byte for byte what
+// encoding the finished archive gives.
 #pragma once
 
 #include <atomic>
@@ -52,7 +53,8 @@ public:
     void rethrow();
 
     // How the last run ended, for tests: the header length was guessed
-    // right at the end (no copy), and how often the body was copied.
+    // right at the end (nothing moved then), how often the body moved, and
+    // how often the archive was encoded anew.
     struct Record {
         bool guessHeld = false;
         int copies = 0;
