@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/archiver_port.h"
 #include "engine/extraction_rules.h"
 #include "engine/growing_file.h"
 #include "engine/paths.h"
@@ -28,6 +29,8 @@ public:
 struct ArchiverWork {
     std::atomic<int> percent{0};
     std::atomic<bool> stop{false};
+    // A packing command publishes its archive here while writing it.
+    FollowedArchive* follow = nullptr;
 };
 
 class Archiver {
@@ -58,6 +61,8 @@ public:
     // answering. A loaded library draws its dialogs on the caller's thread
     // and stays there.
     virtual bool runsOnWorker() const { return false; }
+    // Its packing publishes the archive's growth (ArchiverWork::follow).
+    virtual bool publishesPacking() const { return false; }
     void setWork(ArchiverWork* work) { work_ = work; }
 
     // What an extraction must leave alone and the bits its files take, for

@@ -17,12 +17,32 @@ bool ArchiverBridge::compressorPresent(int32_t kind) const {
     }
 }
 
+Archiver* ArchiverBridge::packerOf(int32_t kind) const {
+    return kind == kCmpCab   ? archivers_.cab.get()
+           : kind == kCmpLzh ? archivers_.unlha.get()
+           : kind == kCmpGz  ? archivers_.tar.get()
+                             : nullptr;
+}
+
+bool ArchiverBridge::packerFollowable(int32_t kind) const {
+    const Archiver* archiver = packerOf(kind);
+    return archiver && archiver->publishesPacking() && archiver->runsOnWorker();
+}
+
 int32_t ArchiverBridge::compress(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
                                  const std::string& fileName) {
-    Archiver* archiver = kind == kCmpCab ? archivers_.cab.get()
-                         : kind == kCmpLzh ? archivers_.unlha.get()
-                         : kind == kCmpGz ? archivers_.tar.get()
-                                          : nullptr;
+    return pack(ui, kind, archivePath, folder, fileName, nullptr);
+}
+
+int32_t ArchiverBridge::compressFollowed(UserSurface& ui, int32_t kind, const std::string& archivePath,
+                                         const std::string& folder, const std::string& fileName,
+                                         FollowedArchive& follow) {
+    return pack(ui, kind, archivePath, folder, fileName, packerFollowable(kind) ? &follow : nullptr);
+}
+
+int32_t ArchiverBridge::pack(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
+                             const std::string& fileName, FollowedArchive* follow) {
+    Archiver* archiver = packerOf(kind);
     if (!archiver) raise(kind == kCmpCab ? errNoCab32 : kind == kCmpLzh ? errNoUnlha32 : errNoTar32);
     for (const std::string* p : {&archivePath, &folder, &fileName}) checkCommandPath(*archiver, *p);
     return runArchiverCommand(ui, *archiver, nullptr, [&]() -> int32_t {
@@ -33,7 +53,7 @@ int32_t ArchiverBridge::compress(UserSurface& ui, int32_t kind, const std::strin
             return flngCmpLzh(*archiver, hwnd_, archivePath, folder, fileName);
         default: return flngCmpGz(*archiver, hwnd_, archivePath, folder, fileName);
         }
-    });
+    }, follow);
 }
 
 void ArchiverBridge::meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,

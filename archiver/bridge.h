@@ -17,6 +17,9 @@ public:
     bool compressorPresent(int32_t kind) const override;
     int32_t compress(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
                      const std::string& fileName) override;
+    bool packerFollowable(int32_t kind) const override;
+    int32_t compressFollowed(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
+                             const std::string& fileName, FollowedArchive& follow) override;
     void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
                      bool showDialog, ExtractionRules& rules) override;
     bool meltsWhileWritten(const std::string& archivePath, const std::string& destFolder) const override;
@@ -25,6 +28,10 @@ public:
                                              bool showDialog, ExtractionRules& rules) override;
 
 private:
+    Archiver* packerOf(int32_t kind) const;
+    int32_t pack(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
+                 const std::string& fileName, FollowedArchive* follow);
+
     const DllStateTexts& states_;
     ArchiverSet archivers_;
     intptr_t hwnd_;
@@ -38,6 +45,11 @@ public:
     int32_t compress(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
                      const std::string& fileName) override {
         return bridge().compress(ui, kind, archivePath, folder, fileName);
+    }
+    bool packerFollowable(int32_t kind) const override { return bridge().packerFollowable(kind); }
+    int32_t compressFollowed(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
+                             const std::string& fileName, FollowedArchive& follow) override {
+        return bridge().compressFollowed(ui, kind, archivePath, folder, fileName, follow);
     }
     void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder,
                      bool showDialog, ExtractionRules& rules) override {

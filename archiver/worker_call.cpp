@@ -38,7 +38,9 @@ void ArchiverWorker::QueuedDialog::deliver(ArchiverDialog* target) {
         for (auto& [name, percent] : now) target->entry(name, percent);
 }
 
-ArchiverWorker::ArchiverWorker(Archiver& archiver, std::function<int32_t()> command) : archiver_(archiver) {
+ArchiverWorker::ArchiverWorker(Archiver& archiver, std::function<int32_t()> command, FollowedArchive* follow)
+    : archiver_(archiver) {
+    work_.follow = follow;
     archiver_.setWork(&work_);
     archiver_.setDialog(&queue_);
     thread_ = std::thread([this, command = std::move(command)] {
@@ -81,7 +83,7 @@ int32_t ArchiverWorker::finish(UserSurface& ui, ArchiverDialog* dialog) {
 }
 
 int32_t runArchiverCommand(UserSurface& ui, Archiver& archiver, ArchiverDialog* dialog,
-                           const std::function<int32_t()>& command) {
+                           const std::function<int32_t()>& command, FollowedArchive* follow) {
     if (!archiver.runsOnWorker()) {
         archiver.setDialog(dialog);
         int32_t result = command();
@@ -89,7 +91,7 @@ int32_t runArchiverCommand(UserSurface& ui, Archiver& archiver, ArchiverDialog* 
         return result;
     }
     // Whatever the surface throws, the worker is stopped and joined first.
-    ArchiverWorker worker(archiver, command);
+    ArchiverWorker worker(archiver, command, follow);
     return worker.finish(ui, dialog);
 }
 

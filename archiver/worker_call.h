@@ -22,15 +22,17 @@ namespace howa {
 // stops the archiver, which then fails and removes what it had begun. After a
 // stop ui.cancelRequested() is true. Otherwise the command runs here, with
 // dialog set on the archiver. Returns the command's answer.
+// A packing command given follow publishes its archive's growth there.
 int32_t runArchiverCommand(UserSurface& ui, Archiver& archiver, ArchiverDialog* dialog,
-                           const std::function<int32_t()>& command);
+                           const std::function<int32_t()>& command, FollowedArchive* follow = nullptr);
 
 // A command of an archiver that runs on a worker, started now and waited
 // for later, while the caller does other work meanwhile. The archiver's work
 // and dialog are its own until it is destroyed.
 class ArchiverWorker {
 public:
-    ArchiverWorker(Archiver& archiver, std::function<int32_t()> command);
+    // A packing command given follow publishes its archive's growth there.
+    ArchiverWorker(Archiver& archiver, std::function<int32_t()> command, FollowedArchive* follow = nullptr);
     // Unfinished: stops the command and waits for its end.
     ~ArchiverWorker();
     ArchiverWorker(const ArchiverWorker&) = delete;

@@ -11,6 +11,11 @@ all CPUs (taskset), and prints median ratios with the load average. Groups:
             vs  howa-cli --version
   start     howa-cli --version, info on a small file  vs  base64 --version
   gzip      convert --mode compressed gzip of 64 MiB mixed  vs  pigz -9 (when present)
+  cab       the same with CAB  vs  gcab -cz of the file alone (when present)
+  lzh       the same with LZH  vs  our LZH packer alone (howa-pack-tool beside howa-cli)
+
+The compressed groups also print each conversion's peak memory (/usr/bin/time
+-f %M, all CPUs; goal under 16 MiB).
 
   bench/goals.py [--howa build/bin/howa-cli] [--runs 9] [group ...]
 
@@ -22,7 +27,7 @@ import argparse, os, shutil, statistics, subprocess, sys, tempfile, time
 ap = argparse.ArgumentParser()
 ap.add_argument("--howa", default="build/bin/howa-cli")
 ap.add_argument("--runs", type=int, default=9)
-ap.add_argument("groups", nargs="*", default=["convert", "restore", "refuse", "start", "gzip"])
+ap.add_argument("groups", nargs="*", default=["convert", "restore", "refuse", "start", "gzip", "cab", "lzh"])
 opt = ap.parse_args()
 howa = os.path.realpath(opt.howa)
 all_cpus = sorted(os.sched_getaffinity(0))
@@ -154,16 +159,33 @@ try:
         res = measure(jobs, max(opt.runs, 31))
         report("start-up (goal: <= 2.0 x base64 --version)", res,
                [("--version/base64", "howa --version", "base64 --version"), ("info/base64", "howa info", "base64 --version")])
-    if "gzip" in opt.groups and shutil.which("pigz"):
-        os.mkdir("gz")
-        make_mixed("gz/M", 64)
-        jobs = {
-            "pigz -9": (["sh", "-c", "pigz -9 -c gz/M > M.gz"], None, "M.gz", True),
-            "convert gzip": ([howa, "convert", "--mode", "compressed", "--format", "gz", "--yes", "--quiet", "gz/M"], None,
-                             "gz/M_E.txt", True),
-        }
-        res = measure(jobs, max(3, opt.runs // 3))
-        report("compressed conversion (gzip) of 64 MiB mixed (goal: <= 1.2 x pigz -9)", res,
-               [("convert/pigz", "convert gzip", "pigz -9")])
+    packed = [g for g in ("gzip", "cab", "lzh") if g in opt.groups]
+    if packed:
+        os.mkdir("mixed")
+        make_mixed("mixed/M", 64)
+    pack_tool = os.path.join(os.path.dirname(howa), "howa-pack-tool")
+    yardsticks = {
+        "gzip": ("gz", "pigz -9", ["sh", "-c", "pigz -9 -c mixed/M > M.gz"], "M.gz", 1.2, shutil.which("pigz")),
+        "cab": ("cab", "gcab -cz", ["sh", "-c", "cd mixed && gcab -cz ../M.cab M"], "M.cab", 1.1, shutil.which("gcab")),
+        "lzh": ("lzh", "LZH packer", [pack_tool, "lzh", os.path.join(work, "M.lzh"), os.path.join(work, "mixed", ""), "M"],
+                "M.lzh", 1.1, os.path.exists(pack_tool)),
+    }
+    for group in packed:
+        fmt, yard, yard_args, yard_out, goal, present = yardsticks[group]
+        if not present:
+            print(f"\n{group}: {yard} is not here, skipped")
+            continue
+        convert = [howa, "convert", "--mode", "compressed", "--format", fmt, "--yes", "--quiet", "mixed/M"]
+        name = f"convert {fmt}"
+        jobs = {yard: (yard_args, None, yard_out, True), name: (convert, None, "mixed/M_E.txt", True)}
+        res = measure(jobs, max(3, opt.runs // 3) if group != "gzip" else opt.runs)
+        report(f"compressed conversion ({fmt}) of 64 MiB mixed (goal: <= {goal} x {yard})   commands: "
+               f"{' '.join(convert)}  /  {' '.join(yard_args)}", res, [(f"convert/{yard}", name, yard)])
+        remove("mixed/M_E.txt")
+        peak = subprocess.run(["/usr/bin/time", "-f", "%M"] + convert, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True).stderr.strip().splitlines()[-1]
+        print(f"peak memory of {name}: {int(peak) / 1024:.1f} MiB (goal < 16 MiB)")
+        remove("mixed/M_E.txt")
+        remove(yard_out)
 finally:
     shutil.rmtree(work, ignore_errors=True)

@@ -2,8 +2,11 @@
 // The engine owns this interface; the archiver bridge implements it.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "extraction_rules.h"
@@ -31,6 +34,44 @@ public:
     virtual void finish(UserSurface& ui) = 0;
 };
 
+// An archive being packed while the engine already encodes it. The packer
+// names the file it writes before its first length and tells which of the
+// bytes it published it wrote again later (a header patched at the end);
+// the caller ends the lengths once compressFollowed returns, and then reads
+// the archive under its own name.
+class FollowedArchive {
+public:
+    GrowingFile lengths;
+
+    // Packer: the archive is being written at path (before the first length).
+    void writingAt(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        path_ = path;
+    }
+    std::string writtenPath() {
+        std::lock_guard lock(mutex_);
+        return path_;
+    }
+    // Packer: the published bytes below end were written again.
+    void rewrote(uint64_t end) {
+        uint64_t now = rewrittenBelow_.load();
+        while (end > now && !rewrittenBelow_.compare_exchange_weak(now, end)) {
+        }
+    }
+    uint64_t rewrittenBelow() const { return rewrittenBelow_.load(); }
+    // Packer: the share of its input it has packed (per mille; -1 unknown).
+    void packed(int64_t done, int64_t total) {
+        if (total > 0) inputShare_ = static_cast<int>(std::min<int64_t>(1000, std::max<int64_t>(0, done) * 1000 / total));
+    }
+    int inputShare() const { return inputShare_.load(); }
+
+private:
+    std::mutex mutex_;
+    std::string path_;
+    std::atomic<uint64_t> rewrittenBelow_{0};
+    std::atomic<int> inputShare_{-1};
+};
+
 class ArchiverPort {
 public:
     virtual ~ArchiverPort() = default;
@@ -44,6 +85,17 @@ public:
     // ui.cancelRequested() is true and no archive is left.
     virtual int32_t compress(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
                              const std::string& fileName) = 0;
+
+    // The packer of the kind publishes its archive while writing it, so
+    // that compressFollowed may be used.
+    virtual bool packerFollowable(int32_t) const { return false; }
+    // As compress, with the archive's growth published into follow while
+    // it is written (see FollowedArchive).
+    virtual int32_t compressFollowed(UserSurface& ui, int32_t kind, const std::string& archivePath,
+                                     const std::string& folder, const std::string& fileName, FollowedArchive& follow) {
+        (void)follow;
+        return compress(ui, kind, archivePath, folder, fileName);
+    }
 
     // Extracts the whole archive into destFolder, or raises errExtract or a
     // missing-archiver error (after telling the user through ui where the

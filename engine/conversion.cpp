@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "block_pipeline.h"
 #include "cleanup.h"
 #include "decoder.h"
 #include "encoder.h"
 #include "errors.h"
 #include "file_io.h"
+#include "followed_encoder.h"
 #include "head.h"
 #include "naming.h"
 #include "output_guards.h"
@@ -47,6 +49,90 @@ void encodeTempArchive(EngineContext& ctx, const std::string& input, const std::
     EncodeBlankText(ctx.ui, archive, name.strFolder, name.strFileName, showProgress, kMarkerCompressed,
                     rulesFor(ctx.replaceAgreed, input, name.path(), deleteInput));
     if (ctx.ui.cancelRequested()) return;
+    deleteFile(archive);
+    if (deleteInput) deleteInputChecked(input, before, name.path());
+}
+
+constexpr const char* kPackingCaptions[] = {"CABで圧縮中・・・", "LZHで圧縮中・・・", "TARで圧縮中・・・"};
+
+// The kind an automatic choice takes: the first archiver present.
+int32_t firstPresentKind(EngineContext& ctx) {
+    for (int32_t code : {kCmpCab, kCmpLzh, kCmpGz})
+        if (ctx.archivers.compressorPresent(code)) return code;
+    return kCmpNoneAvailable;
+}
+
+int64_t sizeOrZero(const std::string& path) {
+    try {
+        return fileSize(path);
+    } catch (const HowaError&) {
+        return 0;  // the packer tells
+    }
+}
+
+// Encoding while packing pays only with a core to spare beside the packer,
+// and for more than a few blocks.
+bool followPacking(EngineContext& ctx, int32_t code, const std::string& input) {
+    return ctx.archivers.packerFollowable(code) && BlockPipeline::workersFor(sizeOrZero(input), 64 * 1024, 1) > 0;
+}
+
+// The archive's name carries back only as the extraction reads it: as
+// UTF-8, and with a backslash taken as a separator.
+void refuseUnusableName(const std::string& input) {
+    const std::string bare = fstrStripPath(input);
+    if (!validUtf8(bare) || bare.find('\\') != std::string::npos)
+        raise(errUnusableName, input + ": 書庫に入れられない名前です。");
+}
+
+// Packing and encoding at once: the encoder follows the archive while the
+// packer writes it. What the user sees is the sequential run's: the packing
+// caption and progress until the archive is complete, then "変換開始" while
+// the rest is encoded.
+void convertFollowed(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
+                     bool showProgress, int32_t code) {
+    refuseUnusableName(input);
+    const std::string archive = tempArchivePath(ctx, input, code);
+    refuseSameFile(input, archive);
+    if (lookupPath(archive) == Lookup::File) deleteFile(archive);
+    const OutputName name = fudtGetOutputName(input, destination, true);
+    refuseSameFile(input, name.path());
+    const FileIdentity before = fileIdentity(input);
+    FollowedArchive follow;
+    FollowedEncoder encoder(follow, archive, name.path(), rulesFor(ctx.replaceAgreed, input, name.path(), deleteInput),
+                            std::string(kMarkerCompressed), sizeOrZero(input));
+    ctx.ui.setCaption(kPackingCaptions[code]);
+    encoder.start();
+    const int32_t result =
+        ctx.archivers.compressFollowed(ctx.ui, code, archive, fstrRemoveFileSpec(input), fstrStripPath(input), follow);
+    if (ctx.ui.cancelRequested()) {
+        encoder.stop();
+        if (lookupPath(archive) == Lookup::File) deleteFile(archive);
+        return;
+    }
+    if (result != 0) {
+        encoder.stop();
+        encoder.rethrow();  // the packer stopped because the encoding failed
+        raise(errCompress, input + ": 圧縮中にエラーが発生しました。");
+    }
+    follow.lengths.finish();
+    ctx.ui.setCaption("変換開始");
+    bool finished = false;
+    try {
+        finished = encoder.complete(ctx.ui, showProgress);
+        if (finished) encoder.commit();
+    } catch (const HowaError&) {
+        // Complete, but of no use without its converted file; the encoding's error is the one told.
+        try {
+            deleteFile(archive);
+        } catch (const HowaError&) {
+        }
+        throw;
+    }
+    if (!finished) {
+        deleteFile(archive);
+        return;
+    }
+    ctx.ui.setProgress(0);
     deleteFile(archive);
     if (deleteInput) deleteInputChecked(input, before, name.path());
 }
@@ -116,6 +202,10 @@ void ConvertFile(EngineContext& ctx, const std::string& input, const std::string
     case kCmpCab:
     case kCmpLzh:
     case kCmpGz:
+        if (followPacking(ctx, code, input)) {
+            convertFollowed(ctx, input, destination, deleteInput, showProgress, code);
+            break;
+        }
         flngCompressToTemp(ctx, input, code);
         if (ctx.ui.cancelRequested()) return;
         ctx.ui.setCaption("変換開始");
@@ -183,24 +273,17 @@ void RestoreNormal(EngineContext& ctx, const std::string& input, const std::stri
 
 int32_t flngCompressToTemp(EngineContext& ctx, const std::string& input, int32_t code) {
     if (code == kCmpNoneChosen) {
-        if (ctx.archivers.compressorPresent(kCmpCab)) code = kCmpCab;
-        else if (ctx.archivers.compressorPresent(kCmpLzh)) code = kCmpLzh;
-        else if (ctx.archivers.compressorPresent(kCmpGz)) code = kCmpGz;
-        else return kCmpNoneAvailable;
+        code = firstPresentKind(ctx);
+        if (code == kCmpNoneAvailable) return code;
     }
     if (code != kCmpCab && code != kCmpLzh && code != kCmpGz) return 0;
-    static constexpr const char* kCaptions[] = {"CABで圧縮中・・・", "LZHで圧縮中・・・", "TARで圧縮中・・・"};
-    // An archive carries the name back only as the extraction can read it:
-    // as UTF-8, and with a backslash taken as a separator.
-    const std::string bare = fstrStripPath(input);
-    if (!validUtf8(bare) || bare.find('\\') != std::string::npos)
-        raise(errUnusableName, input + ": 書庫に入れられない名前です。");
+    refuseUnusableName(input);
     std::string archive = tempArchivePath(ctx, input, code);
     refuseSameFile(input, archive);
     // An archiver's "u" command would merge into an archive left by an
     // earlier file of the same base name (and skip a member it thinks newer).
     if (lookupPath(archive) == Lookup::File) deleteFile(archive);
-    ctx.ui.setCaption(kCaptions[code]);
+    ctx.ui.setCaption(kPackingCaptions[code]);
     const int32_t result = ctx.archivers.compress(ctx.ui, code, archive, fstrRemoveFileSpec(input), fstrStripPath(input));
     if (ctx.ui.cancelRequested()) {
         // Stopped while packing: an archive finished just then goes too.
@@ -218,6 +301,11 @@ void ConvertCompressed(EngineContext& ctx, const std::string& input, const std::
 
 void ConvertAutoCompressed(EngineContext& ctx, const std::string& input, const std::string& destination,
                            bool deleteInput, bool showProgress) {
+    if (const int32_t chosen = firstPresentKind(ctx);
+        chosen != kCmpNoneAvailable && followPacking(ctx, chosen, input)) {
+        convertFollowed(ctx, input, destination, deleteInput, showProgress, chosen);
+        return;
+    }
     int32_t code = flngCompressToTemp(ctx, input, kCmpNoneChosen);
     if (code == kCmpNoneAvailable) {
         ConvertNormal(ctx, input, destination, deleteInput, showProgress);

@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "cleanup.h"
 #include "errors.h"
@@ -173,6 +174,75 @@ void AtomicOutput::write(const void* data, size_t n) {
         }
         p += r;
         n -= static_cast<size_t>(r);
+    }
+}
+
+void AtomicOutput::writeAt(uint64_t offset, const void* data, size_t n) {
+    const auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t r = ::pwrite(static_cast<int>(fd_), p, n, static_cast<off_t>(offset));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            discard();
+            raiseFileError(e, FileOp::Write, path_);
+        }
+        p += r;
+        offset += static_cast<uint64_t>(r);
+        n -= static_cast<size_t>(r);
+    }
+}
+
+// In place, through a buffer: no new blocks to claim and no old file to
+// free, which measured faster than copying into a fresh file, and
+// copy_file_range between unaligned offsets measured two to three times
+// slower than a buffer on ext4.
+void AtomicOutput::shift(uint64_t offset, int64_t delta) {
+    if (delta == 0 || offset > written_) return;
+    const uint64_t length = written_ - offset;
+    const int fd = static_cast<int>(fd_);
+    std::vector<char> block(static_cast<size_t>(std::min<uint64_t>(length, kIoBlock)));
+    auto move = [&](uint64_t at, size_t n) {
+        size_t got = 0;
+        while (got < n) {
+            ssize_t r = ::pread(fd, block.data() + got, n - got, static_cast<off_t>(at + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) {
+                int e = r < 0 ? errno : EIO;
+                discard();
+                raiseFileError(e, FileOp::Write, path_);
+            }
+            got += static_cast<size_t>(r);
+        }
+        writeAt(static_cast<uint64_t>(static_cast<int64_t>(at) + delta), block.data(), n);
+    };
+    if (delta > 0) {
+        reserveFor(static_cast<size_t>(delta));
+        // Moving up: from the end down, so nothing is overwritten before it moved.
+        for (uint64_t left = length; left > 0;) {
+            const auto n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+            left -= n;
+            move(offset + left, n);
+        }
+        written_ += static_cast<uint64_t>(delta);
+    } else {
+        for (uint64_t done = 0; done < length;) {
+            const auto n = static_cast<size_t>(std::min<uint64_t>(length - done, block.size()));
+            move(offset + done, n);
+            done += n;
+        }
+        written_ -= static_cast<uint64_t>(-delta);
+        if (::ftruncate(fd, static_cast<off_t>(written_)) != 0) {
+            int e = errno;
+            discard();
+            raiseFileError(e, FileOp::Write, path_);
+        }
+    }
+    // Later writes go on at the new end.
+    if (::lseek(fd, static_cast<off_t>(written_), SEEK_SET) < 0) {
+        int e = errno;
+        discard();
+        raiseFileError(e, FileOp::Write, path_);
     }
 }
 

@@ -60,6 +60,12 @@ public:
     AtomicOutput& operator=(const AtomicOutput&) = delete;
 
     void write(const void* data, size_t n);
+    // Overwrites n bytes at offset, within what was written already.
+    void writeAt(uint64_t offset, const void* data, size_t n);
+    // Moves everything from offset on by delta bytes (the file grows or
+    // shrinks by as much); what lies between is left for writeAt.
+    void shift(uint64_t offset, int64_t delta);
+    uint64_t size() const { return written_; }
     void commit();
     void discard();
     const std::string& path() const { return path_; }

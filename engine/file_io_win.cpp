@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "errors.h"
 #include "paths.h"
@@ -50,7 +52,8 @@ HANDLE createTemp(const std::string& prefix, std::string& made) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         made = prefix + randomSuffix();
         std::wstring w = widePath(made, FileOp::Write);
-        HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Read too: an output may move its own bytes (AtomicOutput::shift).
+        HANDLE h = CreateFileW(w.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) return h;
         DWORD e = GetLastError();
         if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
@@ -144,6 +147,7 @@ AtomicOutput::AtomicOutput(const std::string& path, const OutputRules& rules) : 
 AtomicOutput::~AtomicOutput() { discard(); }
 
 void AtomicOutput::write(const void* data, size_t n) {
+    written_ += n;
     const auto* p = static_cast<const char*>(data);
     while (n > 0) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(n, 1u << 30));
@@ -156,6 +160,69 @@ void AtomicOutput::write(const void* data, size_t n) {
         p += written;
         n -= written;
     }
+}
+
+void AtomicOutput::writeAt(uint64_t offset, const void* data, size_t n) {
+    const auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(n, 1u << 30));
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD written = 0;
+        if (!WriteFile(handleOf(fd_), p, chunk, &written, &at)) {
+            DWORD e = GetLastError();
+            discard();
+            raiseWindowsFileError(e, FileOp::Write, path_);
+        }
+        p += written;
+        offset += written;
+        n -= written;
+    }
+}
+
+void AtomicOutput::shift(uint64_t offset, int64_t delta) {
+    if (delta == 0 || offset > written_) return;
+    const uint64_t length = written_ - offset;
+    std::vector<char> block(static_cast<size_t>(std::min<uint64_t>(length, kIoBlock)));
+    auto move = [&](uint64_t at, size_t n) {
+        OVERLAPPED from{};
+        from.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        from.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        if (!ReadFile(handleOf(fd_), block.data(), static_cast<DWORD>(n), &got, &from) || got != n) {
+            DWORD e = GetLastError();
+            discard();
+            raiseWindowsFileError(e == 0 ? ERROR_HANDLE_EOF : e, FileOp::Write, path_);
+        }
+        writeAt(static_cast<uint64_t>(static_cast<int64_t>(at) + delta), block.data(), n);
+    };
+    if (delta > 0) {
+        for (uint64_t left = length; left > 0;) {
+            const auto n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+            left -= n;
+            move(offset + left, n);
+        }
+        written_ += static_cast<uint64_t>(delta);
+    } else {
+        for (uint64_t done = 0; done < length;) {
+            const auto n = static_cast<size_t>(std::min<uint64_t>(length - done, block.size()));
+            move(offset + done, n);
+            done += n;
+        }
+        written_ -= static_cast<uint64_t>(-delta);
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(written_);
+        if (!SetFilePointerEx(handleOf(fd_), end, nullptr, FILE_BEGIN) || !SetEndOfFile(handleOf(fd_))) {
+            DWORD e = GetLastError();
+            discard();
+            raiseWindowsFileError(e, FileOp::Write, path_);
+        }
+    }
+    // Later writes append at the new end.
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(written_);
+    SetFilePointerEx(handleOf(fd_), end, nullptr, FILE_BEGIN);
 }
 
 void AtomicOutput::commit() {

@@ -51,6 +51,13 @@ protected:
 // loop fails as on a write error and its partial file goes.
 bool workGoesOn(int64_t done, int64_t total);
 
+// The archive the running packing command publishes its growth into (null
+// when nobody follows it).
+FollowedArchive* followedPacking();
+// Publishes that everything written to out so far is readable (flushing it
+// first); nothing when nobody follows.
+void publishWritten(std::FILE* out);
+
 std::shared_ptr<Archiver> makeUnlha32();
 std::shared_ptr<Archiver> makeCab32();
 std::shared_ptr<Archiver> makeTar32();

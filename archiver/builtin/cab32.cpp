@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 #include <cstdio>
+#include <sys/stat.h>
 #include <libgcab.h>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct GObjectPtr {
 // names in code page 932, so once the cabinet is written the mark goes from
 // the names stored in that code page: the file entries lie uncompressed
 // after the header and no checksum covers them.
-bool unmarkNames(const std::string& path, const std::vector<std::string>& cp932Names) {
+bool unmarkNames(const std::string& path, const std::vector<std::string>& cp932Names, size_t& entriesEnd) {
     FILE* f = std::fopen(path.c_str(), "r+b");
     if (!f) return false;
     std::vector<uint8_t> cab;
@@ -55,6 +56,7 @@ bool unmarkNames(const std::string& path, const std::vector<std::string>& cp932N
             cab[at + 14] &= static_cast<uint8_t>(~0x80u);
         at = end + 1;
     }
+    entriesEnd = at;
     ok = ok && at <= cab.size() && std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(cab.data(), 1, at, f) == at;
     return std::fclose(f) == 0 && ok;
 }
@@ -98,10 +100,18 @@ bool writeCabinet(const PackArgs& args, std::string& temp, const ArchiverWork* w
         return false;
     }
     // The writer reports no progress; a stop cancels its next read or write.
+    // Its blocks go out front to back after a header it writes again at the
+    // end, so one who follows the archive learns its growth from the size.
     GObjectPtr<GCancellable> cancel{g_cancellable_new()};
     std::atomic<bool> writing{true};
+    FollowedArchive* follow = work ? work->follow : nullptr;
+    if (follow) follow->writingAt(temp);
     std::thread watcher([&] {
-        while (writing && !(work && work->stop)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        while (writing && !(work && work->stop) && !(follow && follow->lengths.readerGone())) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            struct stat st {};
+            if (follow && ::stat(temp.c_str(), &st) == 0) follow->lengths.grew(static_cast<uint64_t>(st.st_size));
+        }
         if (writing) g_cancellable_cancel(cancel.p);
     });
     bool ok = gcab_cabinet_write_simple(cabinet.p, G_OUTPUT_STREAM(out.p), nullptr, nullptr, cancel.p, &error);
@@ -111,12 +121,17 @@ bool writeCabinet(const PackArgs& args, std::string& temp, const ArchiverWork* w
     g_clear_error(&error);
     ok = g_output_stream_close(G_OUTPUT_STREAM(out.p), nullptr, &error) && ok;
     g_clear_error(&error);
-    return ok && unmarkNames(temp, cp932Names);
+    size_t entriesEnd = 0;
+    ok = ok && unmarkNames(temp, cp932Names, entriesEnd);
+    // The header, the folder and the file entries were written again.
+    if (ok && follow) follow->rewrote(entriesEnd);
+    return ok;
 }
 
 class Cab32 : public BuiltinArchiver {
 public:
     bool extractsWhileWritten(const std::string&) const override { return true; }
+    bool publishesPacking() const override { return true; }
 
 protected:
     ReaderSetup readerSetup() const override { return cabReader; }

@@ -54,9 +54,14 @@ namespace {
 constexpr size_t kPiece = 128 * 1024;
 constexpr size_t kDictionary = 32 * 1024;
 
+// A piece's input lies at kDictionary, the 32 KiB before it just below; its
+// output is written from the start of the same buffer, over what deflate
+// has already taken into its window, which spares a second buffer per
+// piece. The 32 KiB ahead are more than deflate ever needs to flush what it
+// holds, so the output never reaches input not yet read.
 struct Piece {
     std::vector<unsigned char> in = std::vector<unsigned char>(kDictionary + kPiece);
-    std::vector<unsigned char> out;
+    size_t out = 0;  // output bytes at the start of in
     size_t dictionary = 0, n = 0;
     bool last = false, ok = true;
     uLong crc = 0;
@@ -72,23 +77,23 @@ void deflatePiece(Piece& p, int level) {
     } else if (deflateReset(&p.z) != Z_OK) {
         return;
     }
-    if (p.dictionary && deflateSetDictionary(&p.z, p.in.data(), static_cast<uInt>(p.dictionary)) != Z_OK) return;
-    unsigned char* data = p.in.data() + p.dictionary;
+    unsigned char* const base = p.in.data();
+    unsigned char* const data = base + kDictionary;
+    if (p.dictionary && deflateSetDictionary(&p.z, data - p.dictionary, static_cast<uInt>(p.dictionary)) != Z_OK) return;
     p.crc = crc32(0L, data, static_cast<uInt>(p.n));
-    p.out.resize(deflateBound(&p.z, static_cast<uLong>(p.n)) + 64);
     p.z.next_in = data;
     p.z.avail_in = static_cast<uInt>(p.n);
-    size_t have = 0;
+    p.z.next_out = base;
     for (;;) {
-        p.z.next_out = p.out.data() + have;
-        p.z.avail_out = static_cast<uInt>(p.out.size() - have);
+        const unsigned char* const before = p.z.next_in;
+        const size_t had = static_cast<size_t>(p.z.next_out - base);
+        p.z.avail_out = static_cast<uInt>(p.z.next_in - p.z.next_out);  // never past the unread input
         const int r = deflate(&p.z, p.last ? Z_FINISH : Z_SYNC_FLUSH);
-        have = p.out.size() - p.z.avail_out;
         if (r == Z_STREAM_ERROR) return;
         if (p.last ? r == Z_STREAM_END : p.z.avail_in == 0 && p.z.avail_out > 0) break;
-        p.out.resize(p.out.size() * 2);
+        if (p.z.next_in == before && static_cast<size_t>(p.z.next_out - base) == had) return;  // no room gained
     }
-    p.out.resize(have);
+    p.out = static_cast<size_t>(p.z.next_out - base);
     p.ok = true;
 }
 
@@ -118,10 +123,14 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     head.insert(head.end(), bytes.begin(), bytes.end());
     head.push_back(0);
     bool ok = std::fwrite(head.data(), 1, head.size(), out.get()) == head.size();
+    // Written strictly front to back: whoever follows the archive may read
+    // each piece as soon as it is out.
+    if (FollowedArchive* follow = followedPacking()) follow->writingAt(temp);
 
-    // This thread mostly waits here, so the workers may take every core;
-    // seven at most keep the deflate states and buffers within a few MiB.
-    size_t workers = BlockPipeline::workersFor(static_cast<int64_t>(st.st_size), kPiece, 6);
+    // This thread mostly waits here, so the workers may take most cores;
+    // eleven at most keep the deflate states and pieces (about 430 KiB each)
+    // within the memory a conversion may take, with the encoder following.
+    size_t workers = BlockPipeline::workersFor(static_cast<int64_t>(st.st_size), kPiece, 10);
     if (workers > 0) ++workers;
     std::vector<Piece> pieces(workers + 1);
     BlockPipeline pipeline(workers, [&pieces, level](size_t k) { deflatePiece(pieces[k], level); });
@@ -135,9 +144,9 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
         while (!readAll && filled - taken < pieces.size()) {
             const size_t k = filled % pieces.size();
             Piece& p = pieces[k];
-            std::copy(tail.begin(), tail.end(), p.in.begin());
+            std::copy(tail.begin(), tail.end(), p.in.begin() + static_cast<long>(kDictionary - tail.size()));
             p.dictionary = tail.size();
-            p.n = std::fread(p.in.data() + p.dictionary, 1, kPiece, in.get());
+            p.n = std::fread(p.in.data() + kDictionary, 1, kPiece, in.get());
             if (std::ferror(in.get()) || !workGoesOn(static_cast<int64_t>(total), st.st_size)) {
                 ok = false;
                 break;
@@ -146,20 +155,21 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
             // which costs one empty last piece.
             p.last = readAll = p.n < kPiece;
             const size_t keep = std::min(kDictionary, p.dictionary + p.n);
-            tail.assign(p.in.begin() + static_cast<long>(p.dictionary + p.n - keep),
-                        p.in.begin() + static_cast<long>(p.dictionary + p.n));
+            tail.assign(p.in.begin() + static_cast<long>(kDictionary + p.n - keep),
+                        p.in.begin() + static_cast<long>(kDictionary + p.n));
             pipeline.submit(k);
             ++filled;
         }
         if (!ok || taken == filled) break;
         Piece& p = pieces[taken++ % pieces.size()];
         pipeline.wait(static_cast<size_t>(&p - pieces.data()));
-        if (!p.ok || std::fwrite(p.out.data(), 1, p.out.size(), out.get()) != p.out.size()) {
+        if (!p.ok || std::fwrite(p.in.data(), 1, p.out, out.get()) != p.out) {
             ok = false;
             break;
         }
         crc = crc32_combine(crc, p.crc, static_cast<z_off_t>(p.n));
         total += p.n;
+        publishWritten(out.get());
     }
     // Every piece is done before its state goes.
     for (size_t k = taken; k < filled; ++k) pipeline.wait(k % pieces.size());
@@ -169,6 +179,7 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     putLe32(trailer, static_cast<uint32_t>(crc));
     putLe32(trailer, static_cast<uint32_t>(total));
     if (ok && std::fwrite(trailer.data(), 1, trailer.size(), out.get()) != trailer.size()) ok = false;
+    if (ok) publishWritten(out.get());
     if (std::fclose(out.release()) != 0) ok = false;
     if (!ok) {
         std::remove(temp.c_str());

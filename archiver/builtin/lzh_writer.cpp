@@ -89,6 +89,8 @@ bool writeEntry(FILE* out, const LzhSource& src, int dicbit) {
     long headerAt = std::ftell(out);
     if (headerAt < 0 || std::fwrite(h.bytes.data(), 1, h.bytes.size(), out) != h.bytes.size()) return false;
     long dataAt = std::ftell(out);
+    publishWritten(out);
+    FollowedArchive* follow = followedPacking();
 
     uint16_t crc = 0;
     uint64_t packed = 0;
@@ -106,6 +108,7 @@ bool writeEntry(FILE* out, const LzhSource& src, int dicbit) {
             if (!workGoesOn(static_cast<int64_t>(read += got), static_cast<int64_t>(original))) return false;
             crc = lzhCrc16(crc, buf.data(), got);
             enc.write(buf.data(), got);
+            publishWritten(out);
         }
         if (std::ferror(in.get())) return false;
         enc.finish();
@@ -115,6 +118,7 @@ bool writeEntry(FILE* out, const LzhSource& src, int dicbit) {
     if (original == 0 || packed >= original) {
         // Stored: the file's bytes as they are.
         method = "-lh0-";
+        if (follow) follow->rewrote(UINT64_MAX);  // the packed data goes again
         if (std::fseek(out, dataAt, SEEK_SET) != 0 || ::ftruncate(fileno(out), dataAt) != 0) return false;
         std::rewind(in.get());
         size_t got;
@@ -127,6 +131,8 @@ bool writeEntry(FILE* out, const LzhSource& src, int dicbit) {
         packed = original;
     }
     closeHeader(h, method, static_cast<uint32_t>(packed), original, crc);
+    // The sizes and CRCs go into the header written first.
+    if (follow) follow->rewrote(static_cast<uint64_t>(headerAt) + h.bytes.size());
     long endAt = std::ftell(out);
     if (std::fseek(out, headerAt, SEEK_SET) != 0 || std::fwrite(h.bytes.data(), 1, h.bytes.size(), out) != h.bytes.size())
         return false;
@@ -153,9 +159,11 @@ int32_t writeLzhArchive(const std::string& target, const std::vector<LzhSource>&
     std::string temp;
     File out(openPartialBeside(target, temp));
     if (!out) return 1;
+    if (FollowedArchive* follow = followedPacking()) follow->writingAt(temp);
     bool ok = true;
     for (const LzhSource& f : files) ok = ok && writeEntry(out.get(), f, dicbit);
     ok = ok && std::fputc(0, out.get()) != EOF;  // end of archive
+    if (ok) publishWritten(out.get());
     ok = std::fclose(out.release()) == 0 && ok;
     if (!ok) {
         std::remove(temp.c_str());

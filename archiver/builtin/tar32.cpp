@@ -19,6 +19,7 @@ void tarReader(struct archive* a) {
 
 class Tar32 : public BuiltinArchiver {
 public:
+    bool publishesPacking() const override { return true; }
     int32_t Check(const std::string& path, int32_t mode) override {
         return BuiltinArchiver::Check(path, mode) == 1 || looksLikeGzip(path) ? 1 : 0;
     }

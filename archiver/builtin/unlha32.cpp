@@ -21,6 +21,7 @@ class Unlha32 : public BuiltinArchiver {
 public:
     void UnlhaSetCursorMode(bool) override {}  // no cursor to switch here
     bool extractsWhileWritten(const std::string&) const override { return true; }
+    bool publishesPacking() const override { return true; }
 
 protected:
     ReaderSetup readerSetup() const override { return lhaReader; }
