@@ -103,10 +103,11 @@ int32_t HeldEntries::take(struct archive* in, struct archive_entry* e, const std
 
 // The table of open files grows by doubling, and in a process of several
 // threads each growth waits for all of them to pass a quiet point (an RCU
-// grace period, some milliseconds): it is grown in a few big steps.
+// grace period, some milliseconds): once the table a process starts with is
+// full, it is grown at once to what the held files may take.
 void HeldEntries::growHandles() {
     if (files_ + kFewOthers < grownTo_) return;
-    grownTo_ *= 16;
+    grownTo_ = std::max(grownTo_ * 2, room_ + kOtherOpenFiles);
     int probe = ::fcntl(dir_, F_DUPFD_CLOEXEC, static_cast<int>(grownTo_ - 1));
     if (probe >= 0) ::close(probe);
 }
