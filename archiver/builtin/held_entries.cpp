@@ -13,7 +13,7 @@ namespace {
 
 constexpr rlim_t kWantedOpenFiles = 1 << 16;
 constexpr rlim_t kOtherOpenFiles = 320;  // the folders kept open (256) and a margin
-constexpr size_t kMaxHeld = 1 << 14;     // bounds the memory of the held headers too
+constexpr size_t kMaxHeld = 1 << 13;     // bounds the memory of the held headers too (about 2 MiB)
 constexpr size_t kFewOthers = 16;        // handles the process has open besides
 
 }  // namespace
