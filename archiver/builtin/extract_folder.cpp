@@ -1,5 +1,6 @@
 #include "extract_folder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -198,13 +199,15 @@ NewFile::~NewFile() {
     if (!partial_.empty()) ::unlinkat(dir_, partial_.c_str(), 0);
 }
 
-int32_t NewFile::create(mode_t mode) {
+int32_t NewFile::create(mode_t mode, bool namelessOnly) {
 #ifdef O_TMPFILE
     if (anonymousFilesUsable()) {
-        fd_ = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        // Readable too: a copy may have to be taken of it (see copyInto).
+        fd_ = ::openat(dir_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (fd_ >= 0) return 0;
     }
 #endif
+    if (namelessOnly) return 1;
     // A file system without nameless files: a partial name nobody else uses.
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = partialName();
@@ -228,27 +231,18 @@ bool NewFile::write(const void* data, size_t size, off_t at) {
         size -= static_cast<size_t>(n);
         at += n;
     }
+    end_ = std::max(end_, at);
     return true;
 }
 
 bool NewFile::finish(off_t size, const struct timespec times[2]) {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return false;
-    if (st.st_size < size && ::ftruncate(fd_, size) != 0) return false;
+    if (end_ < size && ::ftruncate(fd_, size) != 0) return false;
     ::futimens(fd_, times);
     return true;
 }
 
 int32_t NewFile::commit(const std::string& name) {
-    if (partial_.empty()) {
-        std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        int32_t r = replaceVia(dir_, name, rules_, [&](const std::string& n) {
-            return ::linkat(AT_FDCWD, self.c_str(), dir_, n.c_str(), AT_SYMLINK_FOLLOW);
-        });
-        ::close(fd_);
-        fd_ = -1;
-        return r;
-    }
+    if (partial_.empty()) return commit(dir_, name);
     if (::close(fd_) != 0) {
         fd_ = -1;
         return 1;
@@ -258,6 +252,40 @@ int32_t NewFile::commit(const std::string& name) {
     if (::renameat(dir_, partial_.c_str(), dir_, name.c_str()) != 0) return 1;
     partial_.clear();
     return 0;
+}
+
+int32_t NewFile::commit(int dirFd, const std::string& name) {
+    if (!partial_.empty() || fd_ < 0) return 1;
+    std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    bool otherFileSystem = false;
+    int32_t r = replaceVia(dirFd, name, rules_, [&](const std::string& n) {
+        int done = ::linkat(AT_FDCWD, self.c_str(), dirFd, n.c_str(), AT_SYMLINK_FOLLOW);
+        if (done != 0 && errno == EXDEV) otherFileSystem = true;
+        return done;
+    });
+    if (otherFileSystem) r = copyInto(dirFd, name);
+    ::close(fd_);
+    fd_ = -1;
+    return r;
+}
+
+int32_t NewFile::copyInto(int dirFd, const std::string& name) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return 1;
+    NewFile copy(dirFd, rules_);
+    if (int32_t r = copy.create(st.st_mode & 07777); r != 0) return r;
+    std::vector<char> buf(128 << 10);
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(fd_, buf.data(), buf.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return 1;
+        if (n == 0) break;
+        if (!copy.write(buf.data(), static_cast<size_t>(n), at)) return 1;
+        at += n;
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (!copy.finish(st.st_size, times)) return 1;
+    return copy.commit(name);
 }
 
 }  // namespace howa::builtin

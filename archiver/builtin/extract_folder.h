@@ -78,17 +78,25 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     // Mode as the archive gives it (or the rules' fileMode); the umask applies.
-    int32_t create(mode_t mode);
+    // namelessOnly: 1 where the file system has no nameless files (or no
+    // handle is left), rather than a partial name.
+    int32_t create(mode_t mode, bool namelessOnly = false);
     bool write(const void* data, size_t size, off_t at);
     // Sets the size (a sparse end) and the times (UTIME_OMIT keeps one).
     bool finish(off_t size, const struct timespec times[2]);
     // Gives the file its name, replacing a file or link there.
     int32_t commit(const std::string& name);
+    // The same in another folder (a nameless file only). A folder on another
+    // file system gets a copy.
+    int32_t commit(int dirFd, const std::string& name);
 
 private:
+    int32_t copyInto(int dirFd, const std::string& name);
+
     int dir_;
     ExtractionRules* rules_;
     int fd_ = -1;
+    off_t end_ = 0;        // the end of what was written
     std::string partial_;  // the temporary name when the file has one
 };
 

@@ -16,6 +16,7 @@
 #include "builtin_archiver.h"
 #include "entry_rules.h"
 #include "extract_folder.h"
+#include "held_entries.h"
 
 namespace howa::builtin {
 namespace {
@@ -63,11 +64,50 @@ size_t fingerprint(struct archive_entry* e) {
     return std::hash<std::string>{}(s);
 }
 
-// Reads every header once before anything is written, so that a hostile
-// archive leaves nothing behind; with dest open, every name is checked
-// against the kept files too.
+int32_t writeData(struct archive* in, struct archive_entry* e, int dirFd, const std::string& name,
+                  ExtractionRules* rules, la_int64_t total) {
+    NewFile out(dirFd, rules);
+    if (int32_t r = out.create(fileMode(e, rules)); r != 0) return r;
+    if (int32_t r = readData(in, e, out, total); r != 0) return r;
+    return out.commit(name);
+}
+
+struct FolderTimes {
+    std::string rel;
+    struct timespec times[2];
+};
+
+// Makes the entry's folder or link, or names its file through writeFile.
+int32_t place(ExtractFolder& dest, const ExtractEntry& entry, std::vector<FolderTimes>& folderTimes,
+              const std::function<int32_t(int, const std::string&)>& writeFile) {
+    int dirFd = -1;
+    if (entry.type == AE_IFDIR && entry.hardlink.empty()) {
+        if (int32_t f = dest.folder(entry.rel, dirFd, (entry.perm & 0777) | 0700); f != 0) return f;
+        // Set at the end: writing into a folder changes its time.
+        folderTimes.push_back({entry.rel, {entry.times[0], entry.times[1]}});
+        return 0;
+    }
+    std::string name;
+    if (int32_t f = dest.parentOf(entry.rel, dirFd, name); f != 0) return f;
+    if (!entry.hardlink.empty()) {
+        int fromDir = -1;
+        std::string fromName;
+        int32_t result = dest.parentOf(safeRelativePath(entry.hardlink), fromDir, fromName);
+        return result == 0 ? dest.placeHardLink(fromDir, fromName, dirFd, name) : result;
+    }
+    if (entry.type == AE_IFLNK) {
+        int32_t result = dest.placeSymlink(dirFd, name, entry.symlink);
+        if (result == 0) ::utimensat(dirFd, name.c_str(), entry.times, AT_SYMLINK_NOFOLLOW);
+        return result;
+    }
+    return writeFile(dirFd, name);
+}
+
+// Reads every header once before anything gets a name, so that a hostile
+// archive leaves nothing behind; with check, every name is checked against
+// the kept files too. held, when given, takes the entries it can.
 int32_t screen(const std::string& archivePath, ReaderSetup setup, std::vector<size_t>& prints,
-               ExtractFolder* dest) {
+               ExtractFolder* dest, bool check, HeldEntries* held) {
     Reader in = openReader(archivePath, setup);
     if (!in) return 1;
     EntryRules rules;
@@ -80,44 +120,17 @@ int32_t screen(const std::string& archivePath, ReaderSetup setup, std::vector<si
         std::string rel;
         const Verdict verdict = rules.next(e, rel);
         if (verdict == Verdict::Refuse) return kUnsafeEntryResult;
-        if (dest && verdict == Verdict::Write) {
+        if (check && verdict == Verdict::Write) {
             dest->trim();
             if (int32_t kept = dest->checkKept(rel); kept != 0) return kept;
         }
         prints.push_back(fingerprint(e));
+        if (held && held->open()) {
+            if (int32_t t = held->take(in.get(), e, rel, verdict); t != 0) return t;
+        } else if (!workGoesOn(0, 0)) {
+            return 1;
+        }
     }
-}
-
-void entryTimes(struct archive_entry* e, struct timespec times[2]) {
-    times[0] = {0, UTIME_OMIT};
-    times[1] = {0, UTIME_OMIT};
-    if (archive_entry_atime_is_set(e)) times[0] = {archive_entry_atime(e), archive_entry_atime_nsec(e)};
-    if (archive_entry_mtime_is_set(e)) times[1] = {archive_entry_mtime(e), archive_entry_mtime_nsec(e)};
-}
-
-int32_t writeData(struct archive* in, struct archive_entry* e, int dirFd, const std::string& name,
-                  ExtractionRules* rules, la_int64_t total) {
-    NewFile out(dirFd, rules);
-    // The user can always open and replace what was extracted.
-    const mode_t mode = rules && rules->fileMode >= 0 ? static_cast<mode_t>(rules->fileMode & 0777)
-                                                      : (archive_entry_perm(e) & 0777) | 0600;
-    if (int32_t r = out.create(mode); r != 0) return r;
-    la_int64_t end = 0;
-    const void* buf;
-    size_t size;
-    la_int64_t offset;
-    int r;
-    while ((r = archive_read_data_block(in, &buf, &size, &offset)) == ARCHIVE_OK) {
-        if (!out.write(buf, size, offset) || !workGoesOn(archive_filter_bytes(in, -1), total)) return 1;
-        end = std::max<la_int64_t>(end, offset + static_cast<la_int64_t>(size));
-    }
-    if (r != ARCHIVE_EOF) return 1;
-    // A sparse file may end in a hole.
-    if (archive_entry_size_is_set(e)) end = std::max<la_int64_t>(end, archive_entry_size(e));
-    struct timespec times[2];
-    entryTimes(e, times);
-    if (!out.finish(end, times)) return 1;
-    return out.commit(name);
 }
 
 }  // namespace
@@ -156,78 +169,74 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
                               const std::function<void(const std::string&, int)>& onEntry,
                               ExtractionRules* keptRules) {
     Utf8Locale utf8;
+    OpenFileRoom room;
     std::vector<size_t> prints;
     ExtractFolder dest;
     dest.setRules(keptRules);
-    // A destination that holds files is opened first (which makes nothing),
-    // so that the screening checks every name against the kept files; an
-    // empty or new one holds none of them (one appearing meanwhile is still
-    // never replaced), and a refused archive leaves no folder made.
-    std::error_code ec;
-    const bool check = keptRules && std::filesystem::is_directory(destFolder, ec) &&
-                       !std::filesystem::is_empty(destFolder, ec) && !ec;
-    if (check)
-        if (int32_t r = dest.open(destFolder); r != 0) return r;
-    if (int32_t verdict = screen(archivePath, setup, prints, check ? &dest : nullptr); verdict != 0) return verdict;
-    if (!check)
-        if (int32_t r = dest.open(destFolder); r != 0) return r;
-    Reader in = openReader(archivePath, setup);
-    if (!in) return 1;
     struct stat archiveStat {};
     const la_int64_t total = ::stat(archivePath.c_str(), &archiveStat) == 0 ? archiveStat.st_size : 0;
+    // An existing destination is opened first (which makes nothing): the
+    // held files wait in it, and when it holds files the screening checks
+    // every name against the kept files. An empty or new one holds none of
+    // them (one appearing meanwhile is still never replaced), and a refused
+    // archive leaves no folder made.
+    std::error_code ec;
+    const bool exists = std::filesystem::is_directory(destFolder, ec);
+    const bool check = keptRules && exists && !std::filesystem::is_empty(destFolder, ec) && !ec;
+    if (exists)
+        if (int32_t r = dest.open(destFolder); r != 0) return r;
+    std::unique_ptr<HeldEntries> held;
+    if (exists) held = std::make_unique<HeldEntries>(dest.root(), room.entries(), keptRules, total, onEntry);
+    if (int32_t verdict = screen(archivePath, setup, prints, &dest, check, held.get()); verdict != 0)
+        return verdict;
+    if (!exists)
+        if (int32_t r = dest.open(destFolder); r != 0) return r;
 
-    EntryRules rules;
-    struct FolderTimes {
-        std::string rel;
-        struct timespec times[2];
-    };
     std::vector<FolderTimes> folderTimes;
-    for (size_t index = 0;; ++index) {
-        struct archive_entry* e = nullptr;
-        int r = archive_read_next_header(in.get(), &e);
-        if (r == ARCHIVE_EOF) break;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
-        if (!decodeEntryNames(in.get(), e)) return 1;
-        if (index >= prints.size() || prints[index] != fingerprint(e)) return 1;
+    size_t placed = 0;
+    if (held) {
+        for (ExtractEntry& entry : held->entries()) {
+            ++placed;
+            if (entry.skip) continue;
+            dest.trim();
+            if (!workGoesOn(0, 0)) return 1;
+            int32_t r = place(dest, entry, folderTimes,
+                              [&](int dirFd, const std::string& name) { return entry.data->commit(dirFd, name); });
+            if (r != 0) return r;
+            entry.data.reset();
+        }
+        held.reset();
+    }
 
-        std::string rel;
-        Verdict verdict = rules.next(e, rel);
-        if (verdict == Verdict::Skip) continue;
-        if (verdict == Verdict::Refuse) return kUnsafeEntryResult;
-        dest.trim();
-        if (!workGoesOn(archive_filter_bytes(in.get(), -1), total)) return 1;
-        if (onEntry) {
-            la_int64_t done = archive_filter_bytes(in.get(), -1);
-            onEntry(rel, total > 0 ? static_cast<int>(std::min<la_int64_t>(100, done * 100 / total)) : 0);
-        }
+    // The entries left over are read again, now that every header passed.
+    if (placed < prints.size()) {
+        Reader in = openReader(archivePath, setup);
+        if (!in) return 1;
+        EntryRules rules;
+        for (size_t index = 0;; ++index) {
+            struct archive_entry* e = nullptr;
+            int r = archive_read_next_header(in.get(), &e);
+            if (r == ARCHIVE_EOF) break;
+            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
+            if (!decodeEntryNames(in.get(), e)) return 1;
+            if (index >= prints.size() || prints[index] != fingerprint(e)) return 1;
 
-        const mode_t type = archive_entry_filetype(e);
-        const std::string hardlink = hardlinkOf(e);
-        int dirFd = -1;
-        std::string name;
-        if (type == AE_IFDIR && hardlink.empty()) {
-            if (int32_t f = dest.folder(rel, dirFd, (archive_entry_perm(e) & 0777) | 0700); f != 0) return f;
-            // Set at the end: writing into a folder changes its time.
-            folderTimes.push_back({rel, {}});
-            entryTimes(e, folderTimes.back().times);
-            continue;
+            std::string rel;
+            Verdict verdict = rules.next(e, rel);
+            if (verdict == Verdict::Skip || index < placed) continue;
+            if (verdict == Verdict::Refuse) return kUnsafeEntryResult;
+            dest.trim();
+            if (!workGoesOn(archive_filter_bytes(in.get(), -1), total)) return 1;
+            if (onEntry) {
+                la_int64_t done = archive_filter_bytes(in.get(), -1);
+                onEntry(rel, total > 0 ? static_cast<int>(std::min<la_int64_t>(100, done * 100 / total)) : 0);
+            }
+            const ExtractEntry entry(e, rel);
+            int32_t result = place(dest, entry, folderTimes, [&](int dirFd, const std::string& name) {
+                return writeData(in.get(), e, dirFd, name, keptRules, total);
+            });
+            if (result != 0) return result;
         }
-        if (int32_t f = dest.parentOf(rel, dirFd, name); f != 0) return f;
-        int32_t result = 0;
-        if (!hardlink.empty()) {
-            int fromDir = -1;
-            std::string fromName;
-            result = dest.parentOf(safeRelativePath(hardlink), fromDir, fromName);
-            if (result == 0) result = dest.placeHardLink(fromDir, fromName, dirFd, name);
-        } else if (type == AE_IFLNK) {
-            result = dest.placeSymlink(dirFd, name, symlinkOf(e));
-            struct timespec times[2];
-            entryTimes(e, times);
-            if (result == 0) ::utimensat(dirFd, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
-        } else {
-            result = writeData(in.get(), e, dirFd, name, keptRules, total);
-        }
-        if (result != 0) return result;
     }
     for (const FolderTimes& f : folderTimes) {
         dest.trim();

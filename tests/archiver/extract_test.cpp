@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -204,25 +206,111 @@ TEST(Extract, ADestinationLinkPlantedByAnotherUserIsNotFollowed) {
 }
 
 // A process ended in the middle of a file (here by the file size limit's
-// signal) leaves nothing under any name, partial or final.
+// signal) leaves nothing under any name, partial or final. Files read along
+// with the headers have no name before the last header passed; with too few
+// open files allowed to hold them, those before stay whole.
 TEST(Extract, AnExtractionEndedBySignalLeavesNoPartialFile) {
+    struct Row {
+        rlim_t openFiles;  // 0: as the test runs
+        std::vector<std::string> tree;
+    };
+    for (const Row& r : {Row{0, {}}, Row{64, {"small.txt"}}}) {
+        SCOPED_TRACE(r.openFiles);
+        TempDir src, dir;
+        std::string big(1 << 20, 'b');
+        std::string archive = src.write("big.tar", tarOf({{'0', "small.txt", "s"}, {'0', "big.bin", big}}));
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            struct rlimit size = {64 << 10, 64 << 10}, core = {0, 0}, files = {r.openFiles, r.openFiles};
+            ::setrlimit(RLIMIT_CORE, &core);
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            if (r.openFiles) ::setrlimit(RLIMIT_NOFILE, &files);
+            melt(archive, dir.file("out"));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        EXPECT_EQ(tree(dir.file("out")), r.tree);
+    }
+}
+
+// Every file of the tree, with its bytes (a link: "-> target").
+std::vector<std::pair<std::string, std::string>> contents(const std::string& root) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& rel : tree(root)) {
+        const fs::path p = fs::path(root) / rel;
+        out.emplace_back(rel, fs::is_symlink(p) ? "-> " + fs::read_symlink(p).string() : readFile(p.string()));
+    }
+    return out;
+}
+
+// The same archive extracted in a child allowed few open files: the entries
+// that do not fit among the held files come from a second reading, and the
+// result is the same whichever entry that starts at.
+TEST(Extract, EntriesBeyondTheHeldFilesComeFromASecondReading) {
+    std::vector<TarEntry> entries = {{'5', "top/", ""}, {'0', "top/first.txt", "first"}};
+    for (int i = 0; i < 30; ++i)
+        entries.push_back({'0', "top/d" + std::to_string(i % 4) + "/f" + std::to_string(i) + ".txt",
+                           std::string(static_cast<size_t>(100 * i), static_cast<char>('a' + i % 26))});
+    entries.push_back({'2', "top/link", "first.txt"});
+    entries.push_back({'1', "top/hard", "top/first.txt"});
+    entries.push_back({'0', "top/first.txt", "replaced"});
+    entries.push_back({'1', "top/hard2", "top/d3/f27.txt"});
+    TempDir src, plain;
+    const std::string archive = src.write("many.tar", tarOf(entries));
+    ASSERT_EQ(melt(archive, plain.file("out")), 0);
+    const auto expected = contents(plain.file("out"));
+    ASSERT_EQ(expected.size(), 34u);
+    EXPECT_EQ(readFile(plain.file("out/top/hard")), "first");
+    EXPECT_EQ(readFile(plain.file("out/top/first.txt")), "replaced");
+    // 64 open files hold none, 660 hold ten entries, 680 twenty.
+    for (rlim_t openFiles : {64, 660, 680}) {
+        SCOPED_TRACE(openFiles);
+        TempDir dir;
+        fs::create_directory(dir.file("out"));
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            struct rlimit files = {openFiles, openFiles};
+            ::setrlimit(RLIMIT_NOFILE, &files);
+            ::_exit(melt(archive, dir.file("out")) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(contents(dir.file("out")), expected);
+    }
+}
+
+// A folder of the destination on another file system (a mount inside it):
+// its files are written there all the same.
+TEST(Extract, AFolderOnAnotherFileSystemGetsItsFiles) {
     TempDir src, dir;
-    std::string big(1 << 20, 'b');
-    std::string archive = src.write("big.tar", tarOf({{'0', "small.txt", "s"}, {'0', "big.bin", big}}));
+    const std::string archive = src.write(
+        "a.tar", tarOf({{'0', "top.txt", "top"}, {'0', "mnt/a.txt", "a"}, {'0', "mnt/new/b.txt", "b"}}));
+    fs::create_directories(dir.file("out/mnt"));
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        struct rlimit size = {64 << 10, 64 << 10}, core = {0, 0};
-        ::setrlimit(RLIMIT_CORE, &core);
-        ::setrlimit(RLIMIT_FSIZE, &size);
-        melt(archive, dir.file("out"));
-        ::_exit(0);
+        // A mount of its own, seen by this child only.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", dir.file("out/mnt").c_str(), "tmpfs", 0, nullptr) != 0)
+            ::_exit(77);
+        const bool ok = melt(archive, dir.file("out")) == 0 && readFile(dir.file("out/top.txt")) == "top" &&
+                        readFile(dir.file("out/mnt/a.txt")) == "a" && readFile(dir.file("out/mnt/new/b.txt")) == "b";
+        ::_exit(ok ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-    EXPECT_EQ(tree(dir.file("out")), std::vector<std::string>{"small.txt"});
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount of a file system of its own here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The mount went with the child: nothing was written beside it.
+    EXPECT_EQ(tree(dir.file("out")), std::vector<std::string>{"top.txt"});
 }
 
 TEST(Extract, HardLinkThroughLinksToAFileOutsideIsRefused) {

@@ -75,6 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::remove_all(root / "in");
     fs::remove_all(root / "dest");
     fs::create_directories(root / "in");
+    // The bridge makes the folder first, and the files read along with the
+    // headers wait in it; a direct call may name a missing one.
+    if (size && data[0] / std::size(kinds) % 2) fs::create_directories(root / "dest");
     const std::string archive = (root / "in" / (std::string("a.") + k.ext)).string();
     std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     k.melt(*k.archiver, archive, (root / "dest").string());
