@@ -117,14 +117,14 @@ std::string expectedFor(Followed& r) {
 
 TEST(FollowedEncoder, GivesTheFileThatEncodingTheFinishedArchiveGives) {
     const Script scripts[] = {
-        {"guess holds", 3u << 20},
+        {"guess holds", 3u << 20, 1, 0, false, true, true},
         {"grows past the guessed header", (2u << 20) + 70000, -1, 0, false, true, true},
-        {"ends smaller than guessed", 3u << 19, 8},
+        {"ends smaller than guessed", 3u << 19, 8, 0, false, true, true},
         {"one byte below a power of two", (2u << 20) - 1},
         {"at a power of two", 2u << 20},
         {"tells no share", 3u << 20, 0},
         {"patches its header at the end", 3u << 20, 1, 40},
-        {"writes everything again", 3u << 20, 1, 0, true},
+        {"writes everything again", 3u << 20, 1, 0, true, true, true},
         {"never says where it writes", 3u << 20, 1, 0, false, false},
         {"too small to follow", 200000},
     };
