@@ -14,7 +14,9 @@ With --memory the peak resident size of each restoration is printed
 
 Files go to a folder under $TMPDIR (about 1 GB at the peak).
 """
-import argparse, filecmp, os, random, shutil, statistics, subprocess, sys, tempfile, time
+import argparse, filecmp, os, shutil, statistics, subprocess, sys, tempfile, time
+
+from mixed_file import make_mixed
 
 ap = argparse.ArgumentParser()
 ap.add_argument("--bin", default="build/bin")
@@ -27,17 +29,6 @@ howa, pack = os.path.join(bindir, "howa-cli"), os.path.join(bindir, "howa-pack-t
 all_cpus = sorted(os.sched_getaffinity(0))
 cpu_sets = [("1", [all_cpus[0]]), ("2", all_cpus[:2]), (str(len(all_cpus)), all_cpus)]
 work = tempfile.mkdtemp(prefix="howa-crestore.", dir=os.environ.get("TMPDIR", "/tmp"))
-
-
-def make_mixed(path, mib):
-    rnd = random.Random(20261220)
-    words = ["".join(rnd.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rnd.randint(2, 9))) for _ in range(5000)]
-    text = bytearray()
-    while len(text) < (mib << 19):
-        text += (" ".join(rnd.choices(words, k=12)) + ".\n").encode()
-    with open(path, "wb") as f:
-        f.write(text[: mib << 19])
-        f.write(rnd.randbytes(mib << 19))
 
 
 def run(cpus, args, cwd=None):

@@ -24,6 +24,8 @@ Files go to a folder under $TMPDIR (about 2.5 GB at the peak).
 """
 import argparse, os, shutil, statistics, subprocess, sys, tempfile, time
 
+from mixed_file import make_mixed
+
 ap = argparse.ArgumentParser()
 ap.add_argument("--howa", default="build/bin/howa-cli")
 ap.add_argument("--runs", type=int, default=9)
@@ -39,18 +41,6 @@ def make_random(path, mib):
     with open(path, "wb") as f:
         for _ in range(mib):
             f.write(os.urandom(1 << 20))
-
-
-def make_mixed(path, mib):
-    import random
-    rnd = random.Random(20261220)
-    words = ["".join(rnd.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rnd.randint(2, 9))) for _ in range(5000)]
-    text = bytearray()
-    while len(text) < (mib << 19):
-        text += (" ".join(rnd.choices(words, k=12)) + ".\n").encode()
-    with open(path, "wb") as f:
-        f.write(text[: mib << 19])
-        f.write(rnd.randbytes(mib << 19))
 
 
 def run(cpus, args, out=None, check=True):

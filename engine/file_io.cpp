@@ -15,6 +15,7 @@
 #include "cleanup.h"
 #include "errors.h"
 #include "paths.h"
+#include "piece_move.h"
 
 #ifndef O_BINARY
 #define O_BINARY 0
@@ -216,21 +217,11 @@ void AtomicOutput::shift(uint64_t offset, int64_t delta) {
         }
         writeAt(static_cast<uint64_t>(static_cast<int64_t>(at) + delta), block.data(), n);
     };
+    if (delta > 0) reserveFor(static_cast<size_t>(delta));
+    movePieces(offset, length, delta, block.size(), move);
     if (delta > 0) {
-        reserveFor(static_cast<size_t>(delta));
-        // Moving up: from the end down, so nothing is overwritten before it moved.
-        for (uint64_t left = length; left > 0;) {
-            const auto n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
-            left -= n;
-            move(offset + left, n);
-        }
         written_ += static_cast<uint64_t>(delta);
     } else {
-        for (uint64_t done = 0; done < length;) {
-            const auto n = static_cast<size_t>(std::min<uint64_t>(length - done, block.size()));
-            move(offset + done, n);
-            done += n;
-        }
         written_ -= static_cast<uint64_t>(-delta);
         if (::ftruncate(fd, static_cast<off_t>(written_)) != 0) {
             int e = errno;

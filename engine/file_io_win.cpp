@@ -12,6 +12,7 @@
 
 #include "errors.h"
 #include "paths.h"
+#include "piece_move.h"
 
 namespace howa {
 namespace {
@@ -197,19 +198,10 @@ void AtomicOutput::shift(uint64_t offset, int64_t delta) {
         }
         writeAt(static_cast<uint64_t>(static_cast<int64_t>(at) + delta), block.data(), n);
     };
+    movePieces(offset, length, delta, block.size(), move);
     if (delta > 0) {
-        for (uint64_t left = length; left > 0;) {
-            const auto n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
-            left -= n;
-            move(offset + left, n);
-        }
         written_ += static_cast<uint64_t>(delta);
     } else {
-        for (uint64_t done = 0; done < length;) {
-            const auto n = static_cast<size_t>(std::min<uint64_t>(length - done, block.size()));
-            move(offset + done, n);
-            done += n;
-        }
         written_ -= static_cast<uint64_t>(-delta);
         LARGE_INTEGER end{};
         end.QuadPart = static_cast<LONGLONG>(written_);

@@ -15,6 +15,7 @@
 #include "engine/errors.h"
 #include "entry_rules.h"
 #include "extract_folder.h"
+#include "utf8_locale.h"
 
 namespace howa::builtin {
 
@@ -41,28 +42,6 @@ bool FollowStream::whole() {
 }
 
 namespace {
-
-// libarchive converts entry names into the current locale's character set;
-// during extraction that is UTF-8 whatever the process locale is.
-class Utf8Locale {
-public:
-    Utf8Locale() {
-        loc_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-        if (loc_) old_ = uselocale(loc_);
-    }
-    ~Utf8Locale() {
-        if (loc_) {
-            uselocale(old_);
-            freelocale(loc_);
-        }
-    }
-    Utf8Locale(const Utf8Locale&) = delete;
-    Utf8Locale& operator=(const Utf8Locale&) = delete;
-
-private:
-    locale_t loc_ = static_cast<locale_t>(0);
-    locale_t old_ = static_cast<locale_t>(0);
-};
 
 struct Source {
     FollowStream in;

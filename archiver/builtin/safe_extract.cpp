@@ -17,6 +17,7 @@
 #include "entry_rules.h"
 #include "extract_folder.h"
 #include "held_entries.h"
+#include "utf8_locale.h"
 
 namespace howa::builtin {
 namespace {
@@ -25,26 +26,6 @@ struct ReadCloser {
     void operator()(struct archive* a) const { archive_read_free(a); }
 };
 using Reader = std::unique_ptr<struct archive, ReadCloser>;
-
-// libarchive converts entry names into the current locale's character set;
-// during extraction that is UTF-8 whatever the process locale is.
-class Utf8Locale {
-public:
-    Utf8Locale() {
-        loc_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-        if (loc_) old_ = uselocale(loc_);
-    }
-    ~Utf8Locale() {
-        if (loc_) {
-            uselocale(old_);
-            freelocale(loc_);
-        }
-    }
-
-private:
-    locale_t loc_ = static_cast<locale_t>(0);
-    locale_t old_ = static_cast<locale_t>(0);
-};
 
 Reader openReader(const std::string& path, ReaderSetup setup) {
     Reader a(archive_read_new());
