@@ -26,7 +26,8 @@ size_t BlockPipeline::workersFor(int64_t bytes, int64_t blockBytes, size_t maxWo
     return std::min(maxWorkers, usableCores() - 1);
 }
 
-BlockPipeline::BlockPipeline(size_t workers, std::function<void(size_t)> work) : work_(std::move(work)) {
+BlockPipeline::BlockPipeline(size_t workers, std::function<void(size_t)> work, CallerWaits waits)
+    : work_(std::move(work)), callerHelps_(waits == CallerWaits::HelpingOut) {
     threads_.reserve(workers);
     try {
         for (size_t k = 0; k < workers; ++k) threads_.emplace_back([this] { workerLoop(); });
@@ -60,14 +61,14 @@ void BlockPipeline::wait(size_t slot) {
         size_t job = slot;
         if (states_[slot] == State::Queued) {
             queue_.erase(std::find(queue_.begin(), queue_.end(), slot));
-        } else if (!queue_.empty()) {
+        } else if (callerHelps_ && !queue_.empty()) {
             // While a worker finishes the slot, this thread works too, on
             // the newest slot, which the workers would reach last: on two
             // cores that is the second decoding thread.
             job = queue_.back();
             queue_.pop_back();
         } else {
-            done_.wait(lock, [&] { return states_[slot] == State::Done || !queue_.empty(); });
+            done_.wait(lock, [&] { return states_[slot] == State::Done || (callerHelps_ && !queue_.empty()); });
             continue;
         }
         states_[job] = State::Running;

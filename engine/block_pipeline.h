@@ -3,8 +3,9 @@
 // I/O. The caller fills a slot, submits it, and takes slots back in the order
 // it submitted them. A slot that no worker has started yet when the caller
 // waits for it is worked on by the caller, so with no workers this is plain
-// sequential code; while a worker is still on it, the caller works on the
-// newest slot not started yet.
+// sequential code. While a worker is still on it, a caller that helps out
+// works on the newest slot not started yet; one that only waits keeps its
+// own duties prompt (reading the next input, writing the last output).
 #pragma once
 
 #include <condition_variable>
@@ -20,8 +21,10 @@ namespace howa {
 
 class BlockPipeline {
 public:
+    enum class CallerWaits : uint8_t { Idle, HelpingOut };
+
     // work(slot) must not throw; it runs on any of the threads.
-    BlockPipeline(size_t workers, std::function<void(size_t slot)> work);
+    BlockPipeline(size_t workers, std::function<void(size_t slot)> work, CallerWaits waits = CallerWaits::Idle);
     ~BlockPipeline();
     BlockPipeline(const BlockPipeline&) = delete;
     BlockPipeline& operator=(const BlockPipeline&) = delete;
@@ -45,6 +48,7 @@ private:
     std::deque<size_t> queue_;
     std::vector<State> states_;
     bool stopping_ = false;
+    const bool callerHelps_;
     std::vector<std::thread> threads_;
 };
 

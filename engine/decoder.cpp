@@ -116,7 +116,10 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
     // waits, which on two cores is half the decoding.
     const size_t workers = BlockPipeline::workersFor(in.remaining(), kDecodeBlock, 11);
     std::vector<Slot> slots(workers + 4);
-    BlockPipeline pipeline(workers, [&slots, &decodeSlot](size_t k) { decodeSlot(slots[k]); });
+    // A block decodes in well under a millisecond, so this thread may take
+    // one up while it waits without holding up its own duties.
+    BlockPipeline pipeline(workers, [&slots, &decodeSlot](size_t k) { decodeSlot(slots[k]); },
+                           BlockPipeline::CallerWaits::HelpingOut);
 
     // Where the block that starts at from ends, and whether the next one
     // carries its state on.

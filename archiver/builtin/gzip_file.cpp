@@ -127,7 +127,10 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     // each piece as soon as it is out.
     if (FollowedArchive* follow = followedPacking()) follow->writingAt(temp);
 
-    // This thread mostly waits here, so the workers may take most cores;
+    // This thread mostly waits here, so the workers may take most cores. It
+    // takes up no piece itself: deflating one takes milliseconds, in which
+    // the reading and writing would stand still (measured slower on 2 and
+    // 15 CPUs);
     // eleven at most keep the deflate states and pieces (about 430 KiB each)
     // within the memory a conversion may take, with the encoder following.
     size_t workers = BlockPipeline::workersFor(static_cast<int64_t>(st.st_size), kPiece, 10);

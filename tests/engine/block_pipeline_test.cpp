@@ -16,7 +16,7 @@ TEST(BlockPipeline, CallerWorksOnQueuedSlotsWhileAWorkerHoldsTheAwaitedOne) {
     const std::thread::id caller = std::this_thread::get_id();
     std::vector<std::thread::id> ranOn(4);
     std::atomic<bool> release{false}, firstStarted{false};
-    BlockPipeline pipeline(1, [&](size_t slot) {
+    auto work = [&](size_t slot) {
         ranOn[slot] = std::this_thread::get_id();
         if (slot == 0) {
             firstStarted = true;
@@ -27,7 +27,8 @@ TEST(BlockPipeline, CallerWorksOnQueuedSlotsWhileAWorkerHoldsTheAwaitedOne) {
         } else if (slot == 3) {
             release = true;  // the held slot may finish once the caller got this far
         }
-    });
+    };
+    BlockPipeline pipeline(1, work, BlockPipeline::CallerWaits::HelpingOut);
     pipeline.submit(0);
     while (!firstStarted) std::this_thread::yield();
     for (size_t k = 1; k < 4; ++k) pipeline.submit(k);
@@ -37,6 +38,25 @@ TEST(BlockPipeline, CallerWorksOnQueuedSlotsWhileAWorkerHoldsTheAwaitedOne) {
     EXPECT_EQ(ranOn[3], caller);
     for (size_t k = 1; k < 4; ++k) pipeline.wait(k);
     for (size_t k = 1; k < 4; ++k) EXPECT_NE(ranOn[k], std::thread::id{}) << k;
+}
+
+TEST(BlockPipeline, ACallerThatOnlyWaitsLeavesQueuedSlotsToTheWorkers) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::thread::id> ranOn(4);
+    std::atomic<bool> firstStarted{false};
+    BlockPipeline pipeline(1, [&](size_t slot) {
+        ranOn[slot] = std::this_thread::get_id();
+        if (slot == 0) {
+            firstStarted = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    });
+    pipeline.submit(0);
+    while (!firstStarted) std::this_thread::yield();
+    for (size_t k = 1; k < 4; ++k) pipeline.submit(k);
+    pipeline.wait(0);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NE(ranOn[k], caller) << k;
+    for (size_t k = 1; k < 4; ++k) pipeline.wait(k);
 }
 
 TEST(BlockPipeline, WithoutWorkersEverySlotRunsOnTheCallerInOrder) {
