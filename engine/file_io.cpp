@@ -161,21 +161,13 @@ void AtomicOutput::reserveFor(size_t n) {
 #endif
 }
 
+// Every write names its offset, so the end of the data is written_ alone,
+// whatever shift() moved.
 void AtomicOutput::write(const void* data, size_t n) {
     reserveFor(n);
+    const uint64_t at = written_;
     written_ += n;
-    const auto* p = static_cast<const char*>(data);
-    while (n > 0) {
-        ssize_t r = ::write(static_cast<int>(fd_), p, n);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            discard();
-            raiseFileError(e, FileOp::Write, path_);
-        }
-        p += r;
-        n -= static_cast<size_t>(r);
-    }
+    writeAt(at, data, n);
 }
 
 void AtomicOutput::writeAt(uint64_t offset, const void* data, size_t n) {
@@ -228,12 +220,6 @@ void AtomicOutput::shift(uint64_t offset, int64_t delta) {
             discard();
             raiseFileError(e, FileOp::Write, path_);
         }
-    }
-    // Later writes go on at the new end.
-    if (::lseek(fd, static_cast<off_t>(written_), SEEK_SET) < 0) {
-        int e = errno;
-        discard();
-        raiseFileError(e, FileOp::Write, path_);
     }
 }
 
