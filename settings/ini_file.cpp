@@ -2,11 +2,10 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 
 #include "engine/cp932.h"
-#include "engine/errors.h"
 #include "engine/file_io.h"
+#include "own_file.h"
 
 namespace howa {
 namespace {
@@ -62,18 +61,38 @@ std::string fromDisk(const std::string& bytes) {
 
 bool INIFile::load() {
     lines_.clear();
-    std::ifstream in(fsPath(FileName), std::ios::binary);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
+    const std::optional<std::string> bytes = readOwnFile(FileName);
+    if (!bytes) return false;
+    size_t at = 0;
+    while (at < bytes->size()) {
+        size_t end = bytes->find('\n', at);
+        if (end == std::string::npos) end = bytes->size();
+        std::string line = bytes->substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines_.push_back(line);
+        lines_.push_back(std::move(line));
+        at = end + 1;
     }
     return true;
 }
 
+bool INIFile::store() {
+    std::string text;
+    for (const auto& line : lines_) text += line + "\r\n";
+    return replaceOwnFile(FileName, text);
+}
+
+void INIFile::holdWrites() {
+    load();
+    held_ = true;
+}
+
+bool INIFile::saveHeld() {
+    held_ = false;
+    return !FileName.empty() && store();
+}
+
 std::optional<std::string> INIFile::read(const std::string& key) {
-    if (!load()) return std::nullopt;
+    if (!held_ && !load()) return std::nullopt;
     bool ok1 = false, ok2 = false;
     std::string section = toDisk(Section, ok1), wanted = toDisk(key, ok2);
     if (!ok1 || !ok2) return std::nullopt;
@@ -106,7 +125,7 @@ bool INIFile::write(const std::string& key, const std::string& value) {
     bool ok1 = false, ok2 = false;
     std::string section = toDisk(Section, ok1), k = toDisk(key, ok2);
     if (!ok1 || !ok2 || FileName.empty()) return false;
-    load();
+    if (!held_) load();
     std::string entry = k + "=" + value;
     size_t sectionAt = lines_.size(), lastInSection = lines_.size();
     bool inSection = false, done = false;
@@ -134,16 +153,7 @@ bool INIFile::write(const std::string& key, const std::string& value) {
             lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastInSection + 1), entry);
         }
     }
-    std::string text;
-    for (const auto& line : lines_) text += line + "\r\n";
-    try {
-        AtomicOutput out(FileName);
-        out.write(text.data(), text.size());
-        out.commit();
-    } catch (const HowaError&) {
-        return false;
-    }
-    return true;
+    return held_ || store();
 }
 
 bool INIFile::SetBoolean(const std::string& strKey, bool blnValue) { return write(strKey, blnValue ? "True" : "False"); }
@@ -189,12 +199,9 @@ std::string INIFile::GetString(const std::string& strKey, const std::string& str
 }
 
 void INIFile::CreateINIFile(const std::string& strFileName) {
+    // A link at the name, even a dangling one, is refused by the write.
     if (lookupPath(strFileName) != Lookup::Missing) return;
-    try {
-        AtomicOutput out(strFileName);
-        out.commit();
-    } catch (const HowaError&) {
-    }
+    replaceOwnFile(strFileName, {});
 }
 
 }  // namespace howa

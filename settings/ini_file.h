@@ -32,10 +32,19 @@ public:
     // The raw value of a key (after trimming and unquoting), or nothing when missing.
     std::optional<std::string> read(const std::string& key);
 
+    // From here on the Set calls change the text in memory only, and reads
+    // see those changes; saveHeld() then writes the file once, whole. Each
+    // Set call otherwise rewrites the file on its own.
+    void holdWrites();
+    // False when the file could not be written.
+    bool saveHeld();
+
 private:
     bool write(const std::string& key, const std::string& cp932Value);
     bool load();
+    bool store();
     std::vector<std::string> lines_;  // CP932 lines without their line ends
+    bool held_ = false;
 };
 
 }  // namespace howa

@@ -36,9 +36,10 @@ StoredSettings readSettingsFile(const std::string& path) {
 }
 
 bool writeSettingsFile(const std::string& path, const StoredSettings& s) {
+    // All twelve keys go to the disk in one write of the whole file.
     INIFile ini;
-    ini.CreateINIFile(path);
     ini.FileName = path;
+    ini.holdWrites();
     ini.Section = "fMainForm";
     bool ok = ini.SetInteger("chkOverWrite", s.chkOverWrite);
     ok &= ini.SetInteger("chkPDisp", s.chkPDisp);
@@ -53,7 +54,7 @@ bool writeSettingsFile(const std::string& path, const StoredSettings& s) {
     ok &= ini.SetString("cmbKindCmp", s.options.pstrCmbKindCmp);
     ok &= ini.SetInteger("chkSelectDisp", s.options.pintChkSelectDisp);
     ok &= ini.SetString("txtPackFileDisp", s.options.pstrTxtPackFileDisp);
-    return ok;
+    return ini.saveHeld() && ok;
 }
 
 }  // namespace howa

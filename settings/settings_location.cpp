@@ -1,5 +1,6 @@
 #include "settings_location.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -23,28 +24,69 @@ std::string beside(const std::string& programFolder) { return fstrAddBackslash(p
 enum class Kind { File, Folder };
 
 // Writable for this user in fact: owned by them with the owner's write bit
-// on a file system mounted for writing. access(W_OK) alone says yes to root
-// everywhere, even in /usr/bin.
+// on a file system mounted for writing, and no link in its place (a link is
+// looked at, never followed). access(W_OK) alone says yes to root
+// everywhere, even in /usr/bin. A folder others may write is no place for
+// the file either: they could swap it.
 bool ownWritable(const std::string& path, Kind kind, const SettingsUser& user) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
+    if (::lstat(path.c_str(), &st) != 0) return false;
     if (kind == Kind::Folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
     if (st.st_uid != user.uid || !(st.st_mode & S_IWUSR)) return false;
+    if (kind == Kind::Folder && (st.st_mode & S_IWOTH)) return false;
     struct statvfs vfs {};
     if (::statvfs(path.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return false;
     // For the process's own user, access() also sees ACLs and the like.
     return user.uid != ::geteuid() || ::access(path.c_str(), W_OK) == 0;
 }
 
-// The nearest of the file, its folder and that folder's parent that exists
-// belongs to the user; nothing there yet counts as theirs.
-bool belongsTo(const std::string& folder, const SettingsUser& user) {
-    for (const std::string& p : {folder + "/" + kSettingsFileName, folder,
-                                 utf8Path(std::filesystem::path(folder).parent_path())}) {
-        struct stat st {};
-        if (::stat(p.c_str(), &st) == 0) return st.st_uid == user.uid;
+// What is at a path, looked at without following a link there.
+enum class Seen { Missing, Mine, NotMine };
+
+// The settings folder and file themselves are never links: one there is
+// not the user's, whatever it points to; nor is a folder anyone may write. The folder above them may be a
+// link (a configuration kept elsewhere) when the link and what it names
+// are both the user's.
+Seen seen(const std::string& path, const SettingsUser& user, bool linkAllowed) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? Seen::Missing : Seen::NotMine;
+    if (S_ISLNK(st.st_mode)) {
+        if (!linkAllowed || st.st_uid != user.uid) return Seen::NotMine;
+        if (::stat(path.c_str(), &st) != 0) return Seen::NotMine;
     }
-    return true;
+    // A folder anyone may write lets them swap what is in it.
+    if (S_ISDIR(st.st_mode) && (st.st_mode & S_IWOTH)) return Seen::NotMine;
+    return st.st_uid == user.uid ? Seen::Mine : Seen::NotMine;
+}
+
+// The file and its folder, where they exist, are the user's and no links;
+// so is the folder above them, or while that is missing yet, the nearest
+// folder above it that exists: no one else can swap a folder on the way
+// between the check and the write.
+bool belongsTo(const std::string& folder, const SettingsUser& user) {
+    for (const std::string& p : {folder + "/" + kSettingsFileName, folder})
+        if (seen(p, user, false) == Seen::NotMine) return false;
+    for (std::filesystem::path p = std::filesystem::path(folder).parent_path();; p = p.parent_path()) {
+        const Seen s = seen(utf8Path(p), user, true);
+        if (s != Seen::Missing) return s == Seen::Mine;
+        if (p == p.parent_path()) return false;
+    }
+}
+
+// A plain file of the user's at the path, not a link.
+bool ownPlainFile(const std::string& path, const SettingsUser& user) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == user.uid;
+}
+
+// Makes the folder and those above it that are missing, each 0700: the
+// settings are the user's alone.
+void makeFolders(const std::string& folder) {
+    for (size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+        const std::string step = folder.substr(0, at);
+        if (!step.empty()) ::mkdir(step.c_str(), 0700);
+        if (at == std::string::npos) break;
+    }
 }
 
 #endif
@@ -108,10 +150,10 @@ SettingsUser currentSettingsUser() {
 }
 
 bool isPortableFolder(const std::string& programFolder, const SettingsUser& user) {
-    if (!isPlainFile(fstrAddBackslash(programFolder) + kPortableMarker)) return false;
+    if (!ownPlainFile(fstrAddBackslash(programFolder) + kPortableMarker, user)) return false;
     if (!ownWritable(programFolder, Kind::Folder, user)) return false;
     const std::string file = beside(programFolder);
-    return lookupPath(file) == Lookup::Missing || ownWritable(file, Kind::File, user);
+    return seen(file, user, false) == Seen::Missing || ownWritable(file, Kind::File, user);
 }
 
 std::string userSettingsFolder(const SettingsUser& user) {
@@ -126,22 +168,21 @@ std::string userSettingsFolder(const SettingsUser& user) {
 
 std::string settingsPathToRead(const std::string& programFolder, const SettingsUser& user) {
     if (isPortableFolder(programFolder, user))
-        return isPlainFile(beside(programFolder)) ? beside(programFolder) : std::string();
+        return ownPlainFile(beside(programFolder), user) ? beside(programFolder) : std::string();
     const std::string folder = userSettingsFolder(user);
     if (folder.empty()) return {};
     const std::string file = folder + "/" + kSettingsFileName;
-    return isPlainFile(file) ? file : std::string();
+    return ownPlainFile(file, user) ? file : std::string();
 }
 
 std::string settingsPathToWrite(const std::string& programFolder, const SettingsUser& user) {
     if (isPortableFolder(programFolder, user)) return beside(programFolder);
     const std::string folder = userSettingsFolder(user);
     if (folder.empty()) return {};
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    makeFolders(folder);
     if (!ownWritable(folder, Kind::Folder, user)) return {};
     const std::string file = folder + "/" + kSettingsFileName;
-    return lookupPath(file) == Lookup::Missing || ownWritable(file, Kind::File, user) ? file : std::string();
+    return seen(file, user, false) == Seen::Missing || ownWritable(file, Kind::File, user) ? file : std::string();
 }
 
 #endif

@@ -11,11 +11,12 @@
 #include "settings/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // In a folder of its own: settings are read only from a folder no one
+    // else may write.
     static const std::string path = [] {
         char tmpl[] = "/tmp/howa-fuzz-ini-XXXXXX";
-        int fd = mkstemp(tmpl);
-        if (fd >= 0) close(fd);
-        return std::string(tmpl);
+        if (!mkdtemp(tmpl)) std::abort();
+        return std::string(tmpl) + "/Setting.ini";
     }();
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                    static_cast<std::streamsize>(size));
