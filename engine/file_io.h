@@ -102,6 +102,14 @@ bool renameNoReplace(const std::string& from, const std::string& to);
 // Makes a new folder only this user can enter (mode 0700) inside base, with
 // a fresh name starting "howa-"; returns its path ending in the separator.
 std::string makePrivateFolder(const std::string& base);
+#ifndef _WIN32
+// A real folder (no link) of this user's that only they can enter (0700).
+bool isPrivateFolder(const std::string& path);
+// The folder of that name inside base, made as makePrivateFolder makes one
+// when there is none yet; raises the file error of the folder when what is
+// there is no private folder of this user's. Ends in the separator.
+std::string privateFolderNamed(const std::string& base, const std::string& name);
+#endif
 
 // Puts the folder's entries on the disk.
 void syncFolder(const std::string& folder);

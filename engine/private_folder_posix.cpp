@@ -56,10 +56,7 @@ void removeDeadRunsFolders(const std::string& base) {
         char rest[16] = {};
         if (std::sscanf(name.c_str(), "howa-%ld-%llu-%15s", &pid, &start, rest) != 3 || std::strlen(rest) != 6)
             continue;
-        struct stat st {};
-        if (::lstat(e.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-            (st.st_mode & 0777) != 0700)
-            continue;
+        if (!isPrivateFolder(utf8Path(e.path()))) continue;
         if (pid <= 0 || processStart(pid) == start) continue;
         std::error_code rm;
         std::filesystem::remove_all(e.path(), rm);
@@ -70,6 +67,21 @@ void removeDeadRunsFolders(const std::string& base) {
 }
 
 }  // namespace
+
+bool isPrivateFolder(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 0777) == 0700;
+}
+
+std::string privateFolderNamed(const std::string& base, const std::string& name) {
+    const std::string path = fstrAddBackslash(base) + name;
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) raiseFileError(errno, FileOp::Write, path);
+    // Whoever made it first, only a folder of this user's that only they can
+    // enter is used; anything else (a link, another user's folder) is refused.
+    if (!isPrivateFolder(path)) raiseFileError(EACCES, FileOp::Write, path);
+    return fstrAddBackslash(path);
+}
 
 std::string makePrivateFolder(const std::string& base) {
     removeDeadRunsFolders(base);

@@ -3,13 +3,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
+#include <cstring>
 
 #include "frmmain.h"
+#include "message_service.h"
+#include "single_instance.h"
 
 #ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +28,36 @@ QString userId() {
 #endif
 }
 
+// The launch token travels in lines of its own before the files; a file
+// name is always a full path, so it never starts with these.
+constexpr const char* kStartupIdKey = "DESKTOP_STARTUP_ID=";
+constexpr const char* kActivationKey = "XDG_ACTIVATION_TOKEN=";
+
+#ifndef _WIN32
+
+// The socket file is this user's and no one else may open it.
+bool ownSocket(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// The process at the other end runs as this user.
+bool peerIsThisUser(const QLocalSocket& socket) {
+    ucred cred {};
+    socklen_t len = sizeof cred;
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && len == sizeof cred &&
+           cred.uid == ::geteuid();
+}
+
+#else
+
+bool ownSocket(const QString&) { return true; }
+bool peerIsThisUser(const QLocalSocket&) { return true; }
+
+#endif
+
 }  // namespace
 
 QString handOverSocketPath() {
@@ -31,24 +65,37 @@ QString handOverSocketPath() {
 #ifdef _WIN32
     return name;  // a named pipe of this session
 #else
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    return QDir(dir).filePath(name);
+    const QString folder = instanceFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
 #endif
 }
 
-// One file name per line, in UTF-8; the end of the connection ends the list.
-bool handOverFiles(const QString& path, const std::vector<std::string>& files, int timeoutMs) {
+// One item per line, in UTF-8; the end of the connection ends the list.
+bool handOverFiles(const QString& path, const HandOver& handOver, int timeoutMs) {
+    if (path.isEmpty()) return false;
     QLocalSocket socket;
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        socket.connectToServer(path);
-        if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) break;
+        // A socket of someone else's (or a file of another kind) is never
+        // connected to, however long it stays.
+        if (ownSocket(path)) {
+            socket.connectToServer(path);
+            if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) break;
+        }
         if (deadline.hasExpired()) return false;
         QThread::msleep(50);
     }
+    if (!peerIsThisUser(socket)) {
+        socket.abort();
+        return false;
+    }
     QByteArray data;
-    for (const std::string& f : files) data += QByteArray::fromStdString(f) + '\n';
+    auto add = [&data](const char* key, const QByteArray& value) {
+        if (!value.isEmpty() && !value.contains('\n')) data += key + value + '\n';
+    };
+    add(kStartupIdKey, handOver.launch.startupId);
+    add(kActivationKey, handOver.launch.activationToken);
+    for (const std::string& f : handOver.files) data += QByteArray::fromStdString(f) + '\n';
     socket.write(data);
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(timeoutMs)) return false;
@@ -58,11 +105,25 @@ bool handOverFiles(const QString& path, const std::vector<std::string>& files, i
 }
 
 bool HandOverServer::listen(const QString& path) {
+    if (path.isEmpty()) return false;
     QLocalServer::removeServer(path);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_.listen(path)) return false;
+    // What a second copy will check before it talks.
+    if (!ownSocket(path)) {
+        server_.close();
+        return false;
+    }
     connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_.nextPendingConnection()) take(socket);
+        while (QLocalSocket* socket = server_.nextPendingConnection()) {
+            // Nothing of another user's is read.
+            if (!peerIsThisUser(*socket)) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            take(socket);
+        }
     });
     return true;
 }
@@ -72,21 +133,37 @@ void HandOverServer::take(QLocalSocket* socket) {
     connect(socket, &QLocalSocket::readyRead, socket, [socket, data] { *data += socket->readAll(); });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket, data] {
         *data += socket->readAll();
-        std::vector<std::string> files;
-        for (const QByteArray& line : data->split('\n'))
-            if (!line.isEmpty()) files.push_back(line.toStdString());
+        HandOver handOver;
+        for (const QByteArray& line : data->split('\n')) {
+            if (line.startsWith(kStartupIdKey)) handOver.launch.startupId = line.mid(int(std::strlen(kStartupIdKey)));
+            else if (line.startsWith(kActivationKey)) handOver.launch.activationToken = line.mid(int(std::strlen(kActivationKey)));
+            else if (line.startsWith('/')) handOver.files.push_back(line.toStdString());
+        }
         delete data;
         socket->deleteLater();
-        if (!files.empty()) emit filesArrived(files);
+        if (!handOver.files.empty()) emit arrived(handOver);
     });
     // Connected and gone before this slot ran.
     if (socket->state() == QLocalSocket::UnconnectedState) emit socket->disconnected();
 }
 
+bool listenForHandOvers(HandOverServer& server, MessageService& messages, QWidget* parent) {
+    QString problem;
+    const QString folder = instanceFolder(&problem);
+    if (!folder.isEmpty()) {
+        const QString path = handOverSocketPath();
+        if (server.listen(path)) return true;
+        problem = QString("「%1」で待ち受けできません（%2）。").arg(path, server.errorString());
+    }
+    messages.show(parent, ("あとから起動した「ホワリン」からファイルを受け取れません。\n" + problem).toStdString(),
+                  MsgButtons::Ok, MsgIcon::Exclamation);
+    return false;
+}
+
 void deliverHandOvers(HandOverServer& server, FrmMain& window) {
-    QObject::connect(&server, &HandOverServer::filesArrived, &window, [&window](const std::vector<std::string>& files) {
-        raiseWindow(window);
-        window.AddFilesToList(files);
+    QObject::connect(&server, &HandOverServer::arrived, &window, [&window](const HandOver& handOver) {
+        completeLaunch(window, handOver.launch);
+        window.AddFilesToList(handOver.files);
     });
 }
 

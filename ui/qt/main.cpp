@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     const howa::WindowArguments args = howa::parseWindowArguments(howa::argumentsOf(argc, argv), QDir::currentPath());
     if (args.action != howa::WindowArguments::Action::Window) return howa::answerWithoutWindow(argc, argv, args);
 
+    // Taken before Qt takes it out of the environment.
+    const howa::LaunchToken launch = howa::launchTokenOfThisStart();
     QApplication app(argc, argv);
     howa::installQtJapanese(app);
     howa::setApplicationNames();
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
     // A second copy hands its files to the running one, or tells the user;
     // either way it leaves the running copy's list and settings alone.
     auto lock = howa::claimSingleInstance(messages, howa::instanceLockPath(), [&] {
-        return !args.files.empty() && howa::handOverFiles(socketPath, args.files);
+        return !args.files.empty() && howa::handOverFiles(socketPath, howa::HandOver{args.files, launch});
     });
     if (!lock) return 0;
 
@@ -41,8 +43,9 @@ int main(int argc, char** argv) {
     window.useSettingsFile(QCoreApplication::applicationDirPath().toStdString());
     howa::HandOverServer server;
     howa::deliverHandOvers(server, window);
-    server.listen(socketPath);
     window.show();
+    // A failure to listen is told over the shown window.
+    QTimer::singleShot(0, &window, [&] { howa::listenForHandOvers(server, messages, &window); });
     if (!args.files.empty())
         QTimer::singleShot(0, &window, [&window, &args] { window.AddFilesToList(args.files); });
     return app.exec();
