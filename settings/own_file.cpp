@@ -93,7 +93,8 @@ std::optional<std::string> readOwnFile(const std::string& path) {
     Fd folder(openOwnFolder(path));
     if (folder.fd < 0) return std::nullopt;
     // Not blocking: a FIFO put in its place must not hang the start.
-    Fd file(::openat(folder.fd, fstrStripPath(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const std::string name = fstrStripPath(path);
+    Fd file(::openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd < 0) return std::nullopt;
     struct stat st {};
     // A second name (a hard link) may have been made to a file of the user's

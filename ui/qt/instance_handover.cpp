@@ -135,8 +135,10 @@ void HandOverServer::take(QLocalSocket* socket) {
         *data += socket->readAll();
         HandOver handOver;
         for (const QByteArray& line : data->split('\n')) {
-            if (line.startsWith(kStartupIdKey)) handOver.launch.startupId = line.mid(int(std::strlen(kStartupIdKey)));
-            else if (line.startsWith(kActivationKey)) handOver.launch.activationToken = line.mid(int(std::strlen(kActivationKey)));
+            if (line.startsWith(kStartupIdKey))
+                handOver.launch.startupId = line.mid(qsizetype(std::strlen(kStartupIdKey)));
+            else if (line.startsWith(kActivationKey))
+                handOver.launch.activationToken = line.mid(qsizetype(std::strlen(kActivationKey)));
             else if (line.startsWith('/')) handOver.files.push_back(line.toStdString());
         }
         delete data;

@@ -63,7 +63,8 @@ void sendStartupMessage(xcb_connection_t* c, xcb_window_t root, xcb_window_t own
         ev.format = 8;
         ev.window = own;
         ev.type = at == 0 ? begin : more;
-        std::memcpy(ev.data.data8, text.constData() + at, static_cast<size_t>(std::min<qsizetype>(20, text.size() - at)));
+        const auto n = static_cast<size_t>(std::min<qsizetype>(20, text.size() - at));
+        std::memcpy(ev.data.data8, text.constData() + at, n);
         xcb_send_event(c, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&ev));
     }
 }
