@@ -192,7 +192,10 @@ void FrmMain::showControl(MainControl id, const ControlState& state) {
     HWND c = controlOf(hwnd(), id);
     if (!c) return;
     if (static_cast<bool>(IsWindowEnabled(c)) != state.enabled) EnableWindow(c, state.enabled);
-    if (static_cast<bool>(IsWindowVisible(c)) != state.visible) ShowWindow(c, state.visible ? SW_SHOWNA : SW_HIDE);
+    // The control's own visibility: before the window is shown no child is
+    // visible on screen, and a hide at load must still take.
+    const bool visible = (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible != state.visible) ShowWindow(c, state.visible ? SW_SHOWNA : SW_HIDE);
     if (isBox(id)) {
         // Greyed needs a three-state box.
         if (state.value == 2) SendMessageW(c, BM_SETSTYLE, BS_AUTO3STATE, TRUE);

@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 #include "ui/win32/frm_main.h"
 #include "ui/win32/program.h"
+#include "ui/win32/resource.h"
 #include "window_driver.h"
 
 namespace howa::test {
@@ -93,6 +94,31 @@ TEST(HowaExe, OpensItsWindowOnceAndKeepsItsSettingsBesideItself) {
     EXPECT_NE(ini.find("[fMainForm]"), std::string::npos) << ini;
     EXPECT_NE(ini.find("cmdOnTop=65280"), std::string::npos) << ini;
     EXPECT_NE(ini.find("[fOptionForm]"), std::string::npos) << ini;
+}
+
+// The stored "表示しない" is applied as the window opens: the progress box
+// is hidden before anything is shown, and the box is ticked.
+TEST(HowaExe, StartsWithTheStoredProgressChoice) {
+    struct Case {
+        int stored;
+        bool boxTicked, progressShown;
+    };
+    for (const Case c : {Case{1, true, false}, Case{0, false, true}}) {
+        SCOPED_TRACE(c.stored);
+        TempDir dir;
+        const std::string exe = dir.file("howa.exe");
+        std::filesystem::copy_file(fsPath(win32::programFolder() + "\\howa.exe"), fsPath(exe));
+        dir.write("Setting.ini", "[fMainForm]\r\nchkPrgShow=" + std::to_string(c.stored) + "\r\n");
+
+        Started program;
+        start(program, exe, dir.file("messages.log"));
+        HWND window = mainWindowOf(program.info.dwProcessId);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(SendMessageW(GetDlgItem(window, IDC_CHKPRGSHOW), BM_GETCHECK, 0, 0) == BST_CHECKED, c.boxTicked);
+        EXPECT_EQ(static_cast<bool>(IsWindowVisible(GetDlgItem(window, IDC_PICPRGSEP))), c.progressShown);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(exited(program, 30000));
+    }
 }
 
 }  // namespace
