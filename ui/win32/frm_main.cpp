@@ -87,7 +87,6 @@ void FrmMain::load() {
                      reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_HOWA), IMAGE_ICON, size, size, 0)));
     }
     popup_ = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_POPUP));
-    loop_.setAccelerators(hwnd(), LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ACCEL)));
     loop_.addDialogWindow(hwnd());
 
     scale_ = dpiOf(hwnd());

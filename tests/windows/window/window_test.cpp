@@ -78,6 +78,30 @@ TEST_F(Win32Window, OpensTitledHowarinWithItsControlsInTheirFirstRunState) {
     EXPECT_FALSE(GetWindowLongW(main().hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
+BOOL CALLBACK noteResource(HMODULE, LPCWSTR, LPWSTR, LONG_PTR found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+// The menu bar as the Qt window has it: captions with their access keys and
+// no shortcut beside any of them, and no shortcut table behind them.
+TEST_F(Win32Window, MenuItemsCarryTheirCaptionsWithoutShortcuts) {
+    const std::pair<int, const char*> items[] = {{IDM_ADDFILE, "ファイル追加(&O)..."},
+                                                 {IDM_END, "終了(&X)"},
+                                                 {IDM_SET, "設定(&C)"},
+                                                 {IDM_VER, "バージョン情報(&A)"}};
+    HMENU bar = GetMenu(main().hwnd());
+    ASSERT_NE(bar, nullptr);
+    for (const auto& [id, caption] : items) {
+        wchar_t text[128] = L"";
+        GetMenuStringW(bar, static_cast<UINT>(id), text, 128, MF_BYCOMMAND);
+        EXPECT_EQ(win32::utf8(text), caption) << id;
+    }
+    bool anyTable = false;
+    EnumResourceNamesW(nullptr, RT_ACCELERATOR, noteResource, reinterpret_cast<LONG_PTR>(&anyTable));
+    EXPECT_FALSE(anyTable);
+}
+
 TEST_F(Win32Window, DroppedFilesAreListedAndRefusalsReported) {
     const std::string folder = dir.makeFolder("フォルダ");
     const std::string empty = dir.write("空.txt", "");
