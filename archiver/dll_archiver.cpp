@@ -33,13 +33,39 @@ std::string cp932Of(const std::string& utf8, const char* what) {
     return *bytes;
 }
 
-std::string systemMessage(DWORD error) {
+// The system's text for an error, to stand inside a sentence of ours: its
+// %1 is the file it concerns, any other insert goes, and so do its line
+// end and its full stop (。 or .).
+std::string systemMessage(DWORD error, const std::string& file) {
     wchar_t* text = nullptr;
     DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                              nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    std::wstring w = n && text ? std::wstring(text, n) : std::wstring();
+    const std::wstring raw = n && text ? std::wstring(text, n) : std::wstring();
     if (text) LocalFree(text);
-    while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L' ' || w.back() == L'.')) w.pop_back();
+    const std::wstring name = fsPath(file).wstring();
+    std::wstring w;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != L'%' || i + 1 >= raw.size() || raw[i + 1] < L'1' || raw[i + 1] > L'9') {
+            w += raw[i];
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < raw.size() && raw[end] >= L'0' && raw[end] <= L'9') ++end;
+        const bool first = end == i + 2 && raw[i + 1] == L'1';
+        if (end < raw.size() && raw[end] == L'!') {  // %1!s! and the like
+            const size_t close = raw.find(L'!', end + 1);
+            end = close == std::wstring::npos ? raw.size() : close + 1;
+        }
+        if (first) {
+            w += name;
+        } else {
+            while (end < raw.size() && raw[end] == L' ') ++end;
+        }
+        i = end - 1;
+    }
+    while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L' ' || w.back() == L'.' ||
+                          w.back() == L'\u3002'))
+        w.pop_back();
     return utf8Path(std::filesystem::path(w));
 }
 
@@ -145,7 +171,7 @@ void DllArchiver::tryLoad() {
         problem_ = where + ": " + machine + "のライブラリです。このプログラム (" + ownMachine() +
                    ") が読み込めるのは" + ownMachine() + "のライブラリだけです。";
     } else {
-        problem_ = where + ": 読み込めません (エラー " + std::to_string(error) + ": " + systemMessage(error) + ")。";
+        problem_ = where + ": 読み込めません (エラー " + std::to_string(error) + ": " + systemMessage(error, name_.file) + ")。";
     }
 }
 

@@ -2,6 +2,24 @@
 
 namespace howa::cli {
 
+// Windows has archivers for GCA too, a code page for redirected text, and
+// no signals: the console's closing is a stop like Ctrl-C.
+#ifdef _WIN32
+#define HOWA_EXTRACT_KINDS "LZH, CAB, TAR/gzip, ZIP, RAR, GCA"
+#define HOWA_PLATFORM_OPTIONS                                                                        \
+    "  --utf8       標準出力と標準エラーがコンソールでないとき UTF-8 で書きます\n"                  \
+    "               (既定はコンソールの出力コードページ、コンソールがなければシステムのコードページ)\n"
+#define HOWA_EXIT_CODES                                                        \
+    "終了コード: 0 成功, 1 エラーまたは警告あり, 2 使い方の誤り, 130 中止\n" \
+    "            (Ctrl+C、コンソールを閉じる、ログオフ、シャットダウン)\n"
+#else
+#define HOWA_EXTRACT_KINDS "LZH, CAB, TAR/gzip, ZIP, RAR"
+#define HOWA_PLATFORM_OPTIONS ""
+#define HOWA_EXIT_CODES                                                          \
+    "終了コード: 0 成功, 1 エラーまたは警告あり, 2 使い方の誤り, 130 中止,\n" \
+    "            143 SIGTERM による中止, 129 SIGHUP による中止\n"
+#endif
+
 const char* usageText() {
     return "使い方:\n"
            "  howa-cli convert [--dest DIR] [--delete] [--mode normal|compressed]\n"
@@ -16,7 +34,7 @@ const char* usageText() {
            "  restore   変換されたファイルを元のファイルに復元します。\n"
            "  info      ファイルごとに パス<TAB>種類<TAB>格納サイズ<TAB>拡張子<TAB>書庫 を表示します\n"
            "            (書庫: 圧縮変換されたファイルの書庫の種類 CAB, LZH, gzip; それ以外は -)。\n"
-           "  extract   書庫 (LZH, CAB, TAR/gzip, ZIP, RAR) を書庫名のフォルダに解凍します\n"
+           "  extract   書庫 (" HOWA_EXTRACT_KINDS ") を書庫名のフォルダに解凍します\n"
            "            (書庫と同じ場所、または --dest DIR の中)。\n"
            "  archivers 書庫ライブラリの状態をバージョン情報と同じ順に 1 行ずつ表示します\n"
            "            (見つかったが使えないライブラリは、その理由を標準エラーに)。\n"
@@ -27,9 +45,9 @@ const char* usageText() {
            "  --format     圧縮形式 (既定 auto: CAB, LZH, gzip の順に選択)\n"
            "  --yes        すべての問い合わせに「はい」で答えます\n"
            "  --quiet      進行状況を表示しません\n"
+           HOWA_PLATFORM_OPTIONS
            "\n"
-           "終了コード: 0 成功, 1 エラーまたは警告あり, 2 使い方の誤り, 130 中止,\n"
-           "            143 SIGTERM による中止, 129 SIGHUP による中止\n";
+           HOWA_EXIT_CODES;
 }
 
 bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {

@@ -166,7 +166,12 @@ int main(int argc, char** argv) {
         std::cerr << "howa-cli: " << error << "\n\n" << usageText();
         return kExitUsage;
     }
-    args.files = expandWildcards(args.files);
+    std::string unmatched;
+    args.files = expandWildcards(args.files, unmatched);
+    if (!unmatched.empty()) {
+        std::cerr << "howa-cli: 一致するファイルがありません: " << unmatched << '\n';
+        return kExitUsage;
+    }
     switch (args.command) {
     case Command::Help:
         std::cout << "ホワリン: ファイルを空白テキストに変換し、元に戻します。\n\n" << usageText();

@@ -8,8 +8,12 @@
 
 namespace howa::cli {
 
-// Routes Ctrl-C to noteInterrupt() instead of ending the process.
+// Routes Ctrl-C to noteInterrupt() instead of ending the process; on
+// Windows the console's closing, logoff and shutdown stop the run as a
+// termination signal does on POSIX.
 void installInterruptHandler();
+// The run has ended and removed what it had not finished.
+void noteRunEnded();
 // Called from the handler (a signal or a console-control thread).
 void noteInterrupt();
 
@@ -17,10 +21,12 @@ void noteInterrupt();
 bool stderrIsTerminal();
 bool stdinIsTerminal();
 
-// Sets the console up for UTF-8 text (nothing to do on POSIX).
+// Sets the console and the standard streams up for UTF-8 text (nothing to
+// do on POSIX).
 void prepareConsole();
 
-// The command-line arguments after the program name, as UTF-8.
+// The command-line arguments after the program name, as UTF-8 (on Windows
+// without --utf8, which it takes).
 std::vector<std::string> programArguments(int argc, char** argv);
 
 }  // namespace howa::cli

@@ -34,6 +34,8 @@ void installInterruptHandler() {
     sigaction(SIGHUP, &sa, nullptr);
 }
 
+void noteRunEnded() {}
+
 bool stderrIsTerminal() { return ::isatty(STDERR_FILENO); }
 bool stdinIsTerminal() { return ::isatty(STDIN_FILENO); }
 

@@ -30,12 +30,14 @@ void noteInterrupt() { gInterrupted = true; }
 TerminalSurface::TerminalSurface(bool yesToAll, bool quiet)
     : yes_(yesToAll), barShown_(!quiet && stderrIsTerminal()), interactive_(stdinIsTerminal()) {}
 
-TerminalSurface::~TerminalSurface() { clearBar(); }
+TerminalSurface::~TerminalSurface() {
+    clearBar();
+    noteRunEnded();
+}
 
 void TerminalSurface::clearBar() {
     if (!barDrawn_) return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
+    std::cerr << "\r\033[K" << std::flush;
     barDrawn_ = false;
 }
 
@@ -45,8 +47,9 @@ void TerminalSurface::drawBar() {
     int filled = value_ * kWidth / 100;
     std::string bar(static_cast<size_t>(filled), '#');
     bar.append(static_cast<size_t>(kWidth - filled), '-');
-    std::fprintf(stderr, "\r\033[K[%s] %3d%%  %s", bar.c_str(), value_, caption_.c_str());
-    std::fflush(stderr);
+    char percent[8];
+    std::snprintf(percent, sizeof percent, "%3d%%", value_);
+    std::cerr << "\r\033[K[" << bar << "] " << percent << "  " << caption_ << std::flush;
     barDrawn_ = true;
     lastDraw_ = std::chrono::steady_clock::now();
 }

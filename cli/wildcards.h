@@ -10,11 +10,12 @@ namespace howa::cli {
 #ifdef _WIN32
 // Each argument with * or ? in its last part becomes the names that match it
 // in its folder (FindFirstFileW), sorted without regard to letter case, each
-// with the argument's folder part in front; one that matches nothing stays
-// as written, so that its file error names it.
-std::vector<std::string> expandWildcards(const std::vector<std::string>& args);
+// with the argument's folder part in front. A pattern that matches nothing
+// is a mistake of the command line (no Windows name holds * or ?): it is
+// given back in unmatched, the first such one.
+std::vector<std::string> expandWildcards(const std::vector<std::string>& args, std::string& unmatched);
 #else
-inline std::vector<std::string> expandWildcards(const std::vector<std::string>& args) { return args; }
+inline std::vector<std::string> expandWildcards(const std::vector<std::string>& args, std::string&) { return args; }
 #endif
 
 }  // namespace howa::cli

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstring>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -46,6 +48,29 @@ void emptyFolder(const char* path) noexcept {
     }
     ::close(dir);
 }
+#else
+// Called from the console control thread, where any call may be made.
+std::wstring wideOf(const char* path) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
+    std::wstring w(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, path, -1, w.data(), n);
+    w.resize(w.size() - 1);
+    for (wchar_t& c : w)
+        if (c == L'/') c = L'\\';
+    // Long paths as well.
+    if (w.size() > 2 && w[1] == L':' && w[2] == L'\\') w = L"\\\\?\\" + w;
+    return w;
+}
+
+void emptyFolder(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+}
 #endif
 
 }  // namespace
@@ -78,6 +103,18 @@ void cleanUpNow() noexcept {
                 ::rmdir(s.path);
             } else {
                 ::unlink(s.path);
+            }
+        }
+#else
+    for (int pass = 0; pass < 2; ++pass)
+        for (Slot& s : gSlots) {
+            if (s.state.load() != 2 || s.folder != (pass == 1)) continue;
+            const std::wstring path = wideOf(s.path);
+            if (s.folder) {
+                emptyFolder(path);
+                RemoveDirectoryW(path.c_str());
+            } else {
+                DeleteFileW(path.c_str());
             }
         }
 #endif

@@ -13,7 +13,8 @@ namespace howa {
 int noteCleanup(const std::string& path, bool folder);
 void forgetCleanup(int slot);
 
-// Removes everything noted. Safe to call from a signal handler.
+// Removes everything noted. Safe to call from a signal handler (on Windows
+// it runs in the console control thread).
 void cleanUpNow() noexcept;
 
 // Set by the termination signals (SIGTERM, SIGHUP): the run stops as after

@@ -185,6 +185,11 @@ void checkStorableExtension(const std::string& input) {
 void ConvertFile(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
                  bool showProgress) {
     if (stoppedByTermination(ctx)) return;
+    // A refusal comes before any question: no overwrite is asked for a
+    // conversion that cannot be done.
+    const bool compressed = ctx.options.pTypeOfDec() != 0;
+    if (compressed && ctx.options.pTypeOfCmp() == kCmpNoneChosen)
+        raise(errNoCompressKind, "圧縮形式が選択されていません。");
     ctx.replaceAgreed = false;
     if (fblnOutputExists(input, destination)) {
         if (ctx.ui.message("同名のファイルが変換先に存在します。上書きしますか？", MsgButtons::YesNo,
@@ -193,7 +198,7 @@ void ConvertFile(EngineContext& ctx, const std::string& input, const std::string
         ctx.replaceAgreed = true;
     }
     refuseSameFile(input, fudtGetOutputName(input, destination, true).path());
-    if (ctx.options.pTypeOfDec() == 0) {
+    if (!compressed) {
         ConvertNormal(ctx, input, destination, deleteInput, showProgress);
         return;
     }

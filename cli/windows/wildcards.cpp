@@ -30,19 +30,19 @@ std::vector<std::wstring> matches(const std::wstring& pattern) {
 
 }  // namespace
 
-std::vector<std::string> expandWildcards(const std::vector<std::string>& args) {
+std::vector<std::string> expandWildcards(const std::vector<std::string>& args, std::string& unmatched) {
     std::vector<std::string> out;
     for (const std::string& arg : args) {
         const std::wstring wide = fsPath(arg).wstring();
         const size_t cut = wide.find_last_of(L"\\/:");
         const std::wstring folder = cut == std::wstring::npos ? std::wstring() : wide.substr(0, cut + 1);
         const std::wstring last = wide.substr(folder.size());
-        std::vector<std::wstring> names;
-        if (last.find_first_of(L"*?") != std::wstring::npos) names = matches(wide);
-        if (names.empty()) {
+        if (last.find_first_of(L"*?") == std::wstring::npos) {
             out.push_back(arg);
             continue;
         }
+        const std::vector<std::wstring> names = matches(wide);
+        if (names.empty() && unmatched.empty()) unmatched = arg;
         for (const std::wstring& name : names) out.push_back(utf8Path(std::filesystem::path(folder + name)));
     }
     return out;

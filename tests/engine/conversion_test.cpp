@@ -96,6 +96,20 @@ TEST_F(Conversion, CompressionKindCodes) {
     EXPECT_EQ(kindOf(dir.file("report_E.txt")), ckNormal);
 }
 
+// A compression kind that cannot be used is refused before the question
+// about an existing output: the user is not asked for nothing.
+TEST_F(Conversion, UnusableKindIsRefusedBeforeTheOverwriteQuestion) {
+    std::string input = dir.write("report.doc", "data");
+    dir.write("report_E.txt", "old");
+    options.dec = 1;
+    options.cmp = 8;
+    ui.answers = {MsgAnswer::Yes};
+    EXPECT_EQ(test::errorOf([&] { ConvertFile(ctx, input, "same", true, true); }), errNoCompressKind);
+    EXPECT_TRUE(ui.texts().empty());
+    EXPECT_EQ(test::readFile(dir.file("report_E.txt")), "old");
+    EXPECT_EQ(test::readFile(input), "data");
+}
+
 TEST_F(Conversion, AutomaticChoiceOrder) {
     const struct {
         std::set<int32_t> present;

@@ -19,7 +19,8 @@ cp "$exe" "$work/bare/"
 head -c 100000 /dev/urandom >"$work/original"
 name="報告 書.doc"
 
-run() { (cd "$work/docs" && "${emulator[@]}" "$work/$1/howa-cli.exe" "${@:2}"); }
+# Its output is read here as UTF-8.
+run() { (cd "$work/docs" && "${emulator[@]}" "$work/$1/howa-cli.exe" --utf8 "${@:2}"); }
 status=0
 for format in cab lzh gz; do
     cp "$work/original" "$work/docs/$name"

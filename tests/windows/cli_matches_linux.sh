@@ -23,7 +23,8 @@ printf 'two dots' >src/archive.tar.gz
 names=(bin.dat blanks.txt "日本語 の 名前.txt" README archive.tar.gz)
 converted=(bin_E.txt blanks_E.txt "日本語 の 名前_E.txt" README_E.txt archive.tar_E.txt)
 
-win() { (cd "$1" && shift && "${emulator[@]}" "$exe" "$@"); }
+# Its output is read here as UTF-8.
+win() { (cd "$1" && shift && "${emulator[@]}" "$exe" --utf8 "$@"); }
 
 cp src/* lin/
 cp src/* win/

@@ -87,7 +87,6 @@ void FrmMain::load() {
                      reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_HOWA), IMAGE_ICON, size, size, 0)));
     }
     popup_ = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_POPUP));
-    loop_.setAccelerators(hwnd(), LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ACCEL)));
     loop_.addDialogWindow(hwnd());
 
     scale_ = dpiOf(hwnd());
@@ -192,7 +191,10 @@ void FrmMain::showControl(MainControl id, const ControlState& state) {
     HWND c = controlOf(hwnd(), id);
     if (!c) return;
     if (static_cast<bool>(IsWindowEnabled(c)) != state.enabled) EnableWindow(c, state.enabled);
-    if (static_cast<bool>(IsWindowVisible(c)) != state.visible) ShowWindow(c, state.visible ? SW_SHOWNA : SW_HIDE);
+    // The control's own visibility: before the window is shown no child is
+    // visible on screen, and a hide at load must still take.
+    const bool visible = (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible != state.visible) ShowWindow(c, state.visible ? SW_SHOWNA : SW_HIDE);
     if (isBox(id)) {
         // Greyed needs a three-state box.
         if (state.value == 2) SendMessageW(c, BM_SETSTYLE, BS_AUTO3STATE, TRUE);

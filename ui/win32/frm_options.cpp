@@ -47,6 +47,30 @@ constexpr int kIds[kOptionsControlCount] = {IDC_OPTNORMALDEC,    IDC_OPTCMPDEC, 
                                             IDC_FRAME2,          IDC_CMBKINDCMP,   IDC_FRAPACKDISP, IDC_CHKSELECTDISP,
                                             IDC_TXTPACKFILEDISP, IDC_CMDSELECTDIR};
 
+constexpr const wchar_t* kPageClass = L"HowaOptionsPage";
+
+// A page: a plain child window over the tab strip's display area that
+// erases its whole face, group box insides included, and hands its
+// controls' notifications to the options window.
+LRESULT CALLBACK pageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COMMAND || msg == WM_NOTIFY) return SendMessageW(GetParent(page), msg, wp, lp);
+    return DefWindowProcW(page, msg, wp, lp);
+}
+
+void registerPageClass() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (GetClassInfoExW(instance, kPageClass, &wc)) return;
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = pageProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kPageClass;
+    RegisterClassExW(&wc);
+}
+
 bool isButtonWithState(OptionsControl id) {
     return id == OptionsControl::chkSelectCmp || id == OptionsControl::chkSelectDisp ||
            id == OptionsControl::optCmpDec || id == OptionsControl::optNormalDec;
@@ -68,14 +92,17 @@ bool FrmOptions::mainOnTopMode() const { return onTopColour_ && onTopMode(onTopC
 
 void FrmOptions::createControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    // The tab strip fills picTab; created last among the siblings so the
-    // pages are drawn above it.
-    for (const Place& p : kPlaces) {
-        HWND c = CreateWindowExW(p.id == IDC_TXTPACKFILEDISP ? WS_EX_CLIENTEDGE : 0, p.cls, p.caption,
-                                 WS_CHILD | p.style, 0, 0, 1, 1, hwnd(),
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(p.id)), instance, nullptr);
-        pages_[static_cast<size_t>(p.page)].push_back(c);
-    }
+    // Each page is a window of its own holding its controls, so a page
+    // paints and hides as one; the tab strip fills picTab and is created
+    // last among the siblings so the pages lie above it.
+    registerPageClass();
+    for (HWND& page : pages_)
+        page = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 1, 1, hwnd(),
+                               nullptr, instance, nullptr);
+    for (const Place& p : kPlaces)
+        CreateWindowExW(p.id == IDC_TXTPACKFILEDISP ? WS_EX_CLIENTEDGE : 0, p.cls, p.caption,
+                        WS_CHILD | WS_VISIBLE | p.style, 0, 0, 1, 1, pages_[static_cast<size_t>(p.page)],
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(p.id)), instance, nullptr);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
     InitCommonControlsEx(&icc);
     tab_ = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_HOTTRACK |
@@ -93,15 +120,22 @@ void FrmOptions::createControls() {
         SendMessageW(tab_, TCM_INSERTITEMW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&item));
     }
     SendMessageW(tab_, TCM_SETCURSEL, 0, 0);
-    // The pages start at the tab strip's client area.
+    // The pages cover the tab strip's display area.
     RECT client{0, 0, scale_.x(3735), scale_.y(3330)};
     SendMessageW(tab_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&client));
+    for (HWND page : pages_)
+        MoveWindow(page, client.left, client.top, client.right - client.left, client.bottom - client.top, FALSE);
     for (const Place& p : kPlaces) {
         int height = scale_.y(p.height);
         if (p.id == IDC_CMBKINDCMP) height *= 6;  // room for the drop-down list
-        MoveWindow(control(p.id), client.left + scale_.x(p.left), client.top + scale_.y(p.top), scale_.x(p.width),
-                   height, FALSE);
+        MoveWindow(control(p.id), scale_.x(p.left), scale_.y(p.top), scale_.x(p.width), height, FALSE);
     }
+}
+
+HWND FrmOptions::control(int id) const {
+    for (HWND page : pages_)
+        if (HWND c = page ? GetDlgItem(page, id) : nullptr) return c;
+    return hwnd() ? GetDlgItem(hwnd(), id) : nullptr;
 }
 
 int FrmOptions::selectedPage() const {
@@ -110,8 +144,12 @@ int FrmOptions::selectedPage() const {
 
 void FrmOptions::showPages() {
     const int selected = selectedPage() - 1;
+    // The new page shows before the old one goes: the tab strip under them
+    // is never uncovered.
     for (size_t i = 0; i < pages_.size(); ++i)
-        for (HWND c : pages_[i]) ShowWindow(c, static_cast<int>(i) == selected ? SW_SHOWNA : SW_HIDE);
+        if (static_cast<int>(i) == selected) ShowWindow(pages_[i], SW_SHOWNA);
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (static_cast<int>(i) != selected) ShowWindow(pages_[i], SW_HIDE);
 }
 
 void FrmOptions::Form_Load() {
@@ -143,7 +181,7 @@ void FrmOptions::Form_Unload(bool mainGoing) {
     following_ = false;
     loop_.removeDialogWindow(hwnd());
     tab_ = nullptr;
-    for (auto& page : pages_) page.clear();
+    pages_.fill(nullptr);
 }
 
 void FrmOptions::showDocked() {

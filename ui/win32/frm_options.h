@@ -60,7 +60,8 @@ public:
     // Open through the main window and following it.
     bool optionFormShow() const override { return following_; }
     const OptionsRules& rules() const { return rules_; }
-    HWND control(int id) const { return GetDlgItem(hwnd(), id); }
+    // A control of either page.
+    HWND control(int id) const;
     HWND tabStrip() const { return tab_; }
     // 1-based, as the tab strip counts.
     int selectedPage() const;
@@ -86,7 +87,7 @@ private:
     HWND tab_ = nullptr;
     HFONT font_ = nullptr;
     DpiScale scale_;
-    std::array<std::vector<HWND>, 2> pages_;
+    std::array<HWND, 2> pages_{};
     bool following_ = false;
     // Set while the rules' text goes into the folder box.
     bool showing_ = false;

@@ -9,9 +9,6 @@ void MessageLoop::removeDialogWindow(HWND window) {
 }
 
 void MessageLoop::dispatch(MSG& msg) {
-    if (accel_ && accelWindow_ && (msg.hwnd == accelWindow_ || IsChild(accelWindow_, msg.hwnd)) &&
-        TranslateAcceleratorW(accelWindow_, accel_, &msg))
-        return;
     for (HWND window : dialogs_)
         if (IsWindow(window) && (msg.hwnd == window || IsChild(window, msg.hwnd)) && IsDialogMessageW(window, &msg))
             return;

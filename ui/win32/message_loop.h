@@ -1,6 +1,6 @@
 // The program's message loop, also run from inside long jobs: the keyboard
 // of every window goes through IsDialogMessageW (Tab, access keys, Enter and
-// Esc), the main window's accelerators first.
+// Esc).
 #pragma once
 
 #include <windows.h>
@@ -11,10 +11,6 @@ namespace howa::win32 {
 
 class MessageLoop {
 public:
-    void setAccelerators(HWND window, HACCEL table) {
-        accelWindow_ = window;
-        accel_ = table;
-    }
     void addDialogWindow(HWND window) { dialogs_.push_back(window); }
     void removeDialogWindow(HWND window);
 
@@ -26,8 +22,6 @@ public:
     void dispatch(MSG& msg);
 
 private:
-    HWND accelWindow_ = nullptr;
-    HACCEL accel_ = nullptr;
     std::vector<HWND> dialogs_;
 };
 

@@ -4,7 +4,6 @@
 #define IDI_HOWA 1
 #define IDR_MAINMENU 100
 #define IDR_POPUP 101
-#define IDR_ACCEL 102
 
 // Menu commands
 #define IDM_ADDFILE 200

@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 #include "ui/win32/frm_main.h"
 #include "ui/win32/program.h"
+#include "ui/win32/resource.h"
 #include "window_driver.h"
 
 namespace howa::test {
@@ -64,6 +65,8 @@ HWND mainWindowOf(DWORD pid) {
     return search.found;
 }
 
+// One test for every start of howa.exe: a copy running beside it would be
+// the second copy.
 TEST(HowaExe, OpensItsWindowOnceAndKeepsItsSettingsBesideItself) {
     TempDir dir;
     const std::string exe = dir.file("howa.exe");
@@ -74,6 +77,9 @@ TEST(HowaExe, OpensItsWindowOnceAndKeepsItsSettingsBesideItself) {
     HWND window = mainWindowOf(first.info.dwProcessId);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(windowText(window), "ホワリン");
+    HWND progressBox = GetDlgItem(window, IDC_PICPRGSEP), hideBox = GetDlgItem(window, IDC_CHKPRGSHOW);
+    EXPECT_TRUE(IsWindowVisible(progressBox));
+    EXPECT_EQ(SendMessageW(hideBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
 
     // A second copy says so and ends, leaving the first alone.
     Started second;
@@ -85,6 +91,10 @@ TEST(HowaExe, OpensItsWindowOnceAndKeepsItsSettingsBesideItself) {
     EXPECT_EQ(readFile(dir.file("second.log")), "「ホワリン」は既に実行中です。\n");
     EXPECT_TRUE(IsWindow(window));
 
+    // "表示しない" ticked: the progress box goes.
+    SendMessageW(hideBox, BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(progressBox));
+
     // Closed with an empty list: no question, the settings written beside it.
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(exited(first, 30000));
@@ -93,6 +103,18 @@ TEST(HowaExe, OpensItsWindowOnceAndKeepsItsSettingsBesideItself) {
     EXPECT_NE(ini.find("[fMainForm]"), std::string::npos) << ini;
     EXPECT_NE(ini.find("cmdOnTop=65280"), std::string::npos) << ini;
     EXPECT_NE(ini.find("[fOptionForm]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("chkPrgShow=1"), std::string::npos) << ini;
+
+    // Started again: the stored choice holds from the start, the box ticked
+    // and the progress box hidden before anything is shown.
+    Started again;
+    start(again, exe, dir.file("again.log"));
+    window = mainWindowOf(again.info.dwProcessId);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SendMessageW(GetDlgItem(window, IDC_CHKPRGSHOW), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, IDC_PICPRGSEP)));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(exited(again, 30000));
 }
 
 }  // namespace

@@ -78,6 +78,30 @@ TEST_F(Win32Window, OpensTitledHowarinWithItsControlsInTheirFirstRunState) {
     EXPECT_FALSE(GetWindowLongW(main().hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
+BOOL CALLBACK noteResource(HMODULE, LPCWSTR, LPWSTR, LONG_PTR found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+// The menu bar as the Qt window has it: captions with their access keys and
+// no shortcut beside any of them, and no shortcut table behind them.
+TEST_F(Win32Window, MenuItemsCarryTheirCaptionsWithoutShortcuts) {
+    const std::pair<int, const char*> items[] = {{IDM_ADDFILE, "ファイル追加(&O)..."},
+                                                 {IDM_END, "終了(&X)"},
+                                                 {IDM_SET, "設定(&C)"},
+                                                 {IDM_VER, "バージョン情報(&A)"}};
+    HMENU bar = GetMenu(main().hwnd());
+    ASSERT_NE(bar, nullptr);
+    for (const auto& [id, caption] : items) {
+        wchar_t text[128] = L"";
+        GetMenuStringW(bar, static_cast<UINT>(id), text, 128, MF_BYCOMMAND);
+        EXPECT_EQ(win32::utf8(text), caption) << id;
+    }
+    bool anyTable = false;
+    EnumResourceNamesW(nullptr, RT_ACCELERATOR, noteResource, reinterpret_cast<LONG_PTR>(&anyTable));
+    EXPECT_FALSE(anyTable);
+}
+
 TEST_F(Win32Window, DroppedFilesAreListedAndRefusalsReported) {
     const std::string folder = dir.makeFolder("フォルダ");
     const std::string empty = dir.write("空.txt", "");
@@ -258,6 +282,126 @@ TEST_F(Win32Window, OptionsWindowLoadsTheRecordWithItsRules) {
     EXPECT_EQ(record.pPackDisp(), "D:\\展開先");
     // The kind list offers the three archivers as the probe found them.
     EXPECT_EQ(SendMessageW(options.control(IDC_CMBKINDCMP), CB_GETCOUNT, 0, 0), 3);
+}
+
+// The screen's pixels over a window, as the display shows them.
+struct ScreenShot {
+    RECT area{};
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+    uint32_t at(int x, int y) const {
+        return pixels[static_cast<size_t>(y - area.top) * static_cast<size_t>(area.right - area.left) +
+                      static_cast<size_t>(x - area.left)];
+    }
+};
+
+ScreenShot shoot(HWND window) {
+    ScreenShot shot;
+    GetWindowRect(window, &shot.area);
+    const int width = shot.area.right - shot.area.left, height = shot.area.bottom - shot.area.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, shot.area.left, shot.area.top, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(bits);
+    shot.pixels.assign(p, p + static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (uint32_t& px : shot.pixels) px &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return shot;
+}
+
+RECT screenRectOf(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+bool isGroupBox(HWND c) { return (GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX; }
+
+// Where the visible page shows something else than the dialog colour: a
+// pixel of the page that lies on none of its own controls, or inside one of
+// its group boxes (below the caption, within the frame) and on no control
+// there. Stale pixels of the other page and an unpainted group box inside
+// both land there.
+std::vector<POINT> strayPixels(const std::vector<HWND>& controls) {
+    std::vector<POINT> stray;
+    if (controls.empty()) return stray;
+    HWND page = GetParent(controls.front());
+    const ScreenShot shot = shoot(page);
+    uint32_t face = GetSysColor(COLOR_BTNFACE);
+    face = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
+    std::vector<RECT> solid, frames, insides;
+    for (HWND c : controls) {
+        RECT r = screenRectOf(c);
+        if (!isGroupBox(c)) {
+            InflateRect(&r, 1, 1);
+            solid.push_back(r);
+            continue;
+        }
+        frames.push_back(r);
+        HDC dc = GetDC(c);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(c, dc);
+        insides.push_back({r.left + 4, r.top + metrics.tmHeight + 2, r.right - 4, r.bottom - 4});
+    }
+    for (int y = shot.area.top; y < shot.area.bottom; ++y)
+        for (int x = shot.area.left; x < shot.area.right; ++x) {
+            bool covered = false;
+            for (const RECT& r : solid) covered = covered || inside(r, x, y);
+            for (size_t i = 0; i < frames.size(); ++i)
+                covered = covered || (inside(frames[i], x, y) && !inside(insides[i], x, y));
+            if (!covered && shot.at(x, y) != face) stray.push_back({x, y});
+        }
+    return stray;
+}
+
+void clickTab(HWND tab, int index) {
+    RECT item{};
+    SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageW(tab, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(tab, WM_LBUTTONUP, 0, at);
+}
+
+// Each page paints its whole face in the dialog colour, inside its group
+// boxes too, and nothing of the other page shows through after a switch.
+TEST_F(Win32Window, OptionsPagesPaintTheirOwnFaceOnly) {
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_SET, 0);
+    win32::FrmOptions& options = program->options();
+    ASSERT_TRUE(options.loaded());
+    const std::vector<std::vector<HWND>> pages = {
+        {options.control(IDC_FRASAMPLE1), options.control(IDC_OPTNORMALDEC), options.control(IDC_OPTCMPDEC),
+         options.control(IDC_FRAME1), options.control(IDC_CHKSELECTCMP), options.control(IDC_FRAME2),
+         options.control(IDC_CMBKINDCMP)},
+        {options.control(IDC_FRAPACKDISP), options.control(IDC_CHKSELECTDISP), options.control(IDC_TXTPACKFILEDISP),
+         options.control(IDC_CMDSELECTDIR)}};
+    for (int visit : {0, 1, 0}) {
+        SCOPED_TRACE(visit);
+        clickTab(options.tabStrip(), visit);
+        ASSERT_EQ(options.selectedPage(), visit + 1);
+        for (HWND c : pages[static_cast<size_t>(visit)]) EXPECT_TRUE(IsWindowVisible(c));
+        for (HWND c : pages[static_cast<size_t>(1 - visit)]) EXPECT_FALSE(IsWindowVisible(c));
+        std::vector<POINT> stray;
+        // Painting comes back through the display: wait for it.
+        pumpUntil([&] {
+            stray = strayPixels(pages[static_cast<size_t>(visit)]);
+            return stray.empty();
+        });
+        EXPECT_TRUE(stray.empty()) << stray.size() << " pixels off the dialog colour, the first at "
+                                   << (stray.empty() ? 0 : stray[0].x) << "," << (stray.empty() ? 0 : stray[0].y);
+    }
 }
 
 // No usable compression kind chosen: the message, then the options window
