@@ -90,6 +90,7 @@ void FrmMain::load() {
     loop_.setAccelerators(hwnd(), LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ACCEL)));
     loop_.addDialogWindow(hwnd());
 
+    taskbar_.attach(hwnd());
     scale_ = dpiOf(hwnd());
     createControls();
     layout();
@@ -230,6 +231,7 @@ void FrmMain::closeWhenAsked() {
 }
 
 LRESULT FrmMain::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (LRESULT result = 0; shellMessage(msg, wp, lp, result)) return result;
     switch (msg) {
     case WM_COMMAND:
         onCommand(GET_WM_COMMAND_ID(wp, lp), GET_WM_COMMAND_HWND(wp, lp), GET_WM_COMMAND_CMD(wp, lp));

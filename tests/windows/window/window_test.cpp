@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <ole2.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 
@@ -25,6 +28,8 @@ using win32::FrmMain;
 class Win32Window : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // COM as howa.exe has it: the folder browser and the taskbar button.
+        OleInitialize(nullptr);
         win32::initControls();
     }
     void SetUp() override {
@@ -175,6 +180,39 @@ TEST_F(Win32Window, StopDuringEncodingAndDecodingEndsTheRunAfterTheQuestion) {
         // The stopped output is gone, the source stays.
         EXPECT_EQ(dir.names(), std::vector<std::string>{convert ? "big.bin" : "big_E.txt"});
     }
+}
+
+// The taskbar button through runs of the real window: red while a failure's
+// message is open, cleared once it is answered; a run that took long (by the
+// rules' clock) ending while the window is minimized flashes the button.
+// Where the shell has no taskbar list (wine may lack one) the calls do
+// nothing and the runs go on as always.
+TEST_F(Win32Window, TaskbarButtonFollowsTheRunsAndALongOneFlashes) {
+    std::vector<TaskbarProgress> atMessages;
+    messages.onShow = [&](const win32::ShownBox&) { atMessages.push_back(main().taskbarButton().state()); };
+    dropFiles(list(), {dir.write("a.doc", "abc")});
+    click(control(IDC_CHKPDISP));
+    SetWindowTextW(control(IDC_TXTFILEDISP), win32::wide(dir.file("no such folder")).c_str());
+    click(control(IDC_CMDENC));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(windowText(main().hwnd()), "ホワリン-エラー発生");
+    EXPECT_EQ(atMessages, std::vector<TaskbarProgress>{TaskbarProgress::Error});
+    EXPECT_EQ(main().taskbarButton().state(), TaskbarProgress::None);
+    std::printf("taskbar list of the shell: %s\n", main().taskbarButton().shellAnswered() ? "answers" : "none");
+
+    click(control(IDC_CHKPDISP));
+    const auto start = std::chrono::steady_clock::now();
+    int reads = 0;
+    main().rules().setClock([&] { return start + std::chrono::seconds(reads++ == 0 ? 0 : 6); });
+    // The user has gone elsewhere: the window is down on the taskbar.
+    ShowWindow(main().hwnd(), SW_MINIMIZE);
+    ASSERT_TRUE(pumpUntil([&] { return IsIconic(main().hwnd()) && GetForegroundWindow() != main().hwnd(); }));
+    messages.clear();
+    atMessages.clear();
+    click(control(IDC_CMDENC));
+    EXPECT_EQ(shown(), std::vector<std::string>{"変換終了"});
+    EXPECT_EQ(atMessages, std::vector<TaskbarProgress>{TaskbarProgress::None});
+    EXPECT_EQ(main().taskbarButton().flashes(), 1);
 }
 
 TEST_F(Win32Window, OptionsWindowDocksByTheRuleAndFollowsAMove) {
