@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -324,6 +325,8 @@ TEST_F(Win32Window, NoChosenCompressionKindBringsUpTheOptionsWindow) {
 struct AboutSeen {
     std::string caption;
     std::vector<std::string> rows;
+    int widest = 0;  // the widest row in the list's font, in pixels
+    int room = 0;    // the list's inside width
 };
 AboutSeen gAboutSeen;
 
@@ -332,7 +335,21 @@ void CALLBACK readAndCloseAbout(HWND, UINT, UINT_PTR id, DWORD) {
     HWND about = FindWindowW(win32::kAboutClass, nullptr);
     if (!about) return;
     gAboutSeen.caption = windowText(about);
-    gAboutSeen.rows = listEntries(GetDlgItem(about, IDC_LSTDLLVER));
+    HWND list = GetDlgItem(about, IDC_LSTDLLVER);
+    gAboutSeen.rows = listEntries(list);
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    for (const std::string& row : gAboutSeen.rows) {
+        const std::wstring w = win32::wide(row);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &size);
+        gAboutSeen.widest = std::max(gAboutSeen.widest, static_cast<int>(size.cx));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    RECT inside{};
+    GetClientRect(list, &inside);
+    gAboutSeen.room = inside.right;
     click(GetDlgItem(about, IDOK));
 }
 
@@ -350,6 +367,39 @@ TEST_F(Win32Window, VersionWindowListsTheSixArchiverStates) {
     // Back on top with the switch still green, and usable again.
     EXPECT_TRUE(IsWindowEnabled(main().hwnd()));
     EXPECT_TRUE(GetWindowLongW(main().hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// With a library of the other architecture found as CAB32.DLL (the test run
+// with it on the library path): なし on its row as before, and under it the
+// probe's reason, in lines that fit the list and break as Japanese text
+// does; the other rows as they are.
+TEST_F(Win32Window, VersionWindowSaysWhyALibraryIsUnusable) {
+    const std::vector<std::string> problems = archiverLoadProblems(programArchivers());
+    if (problems.empty()) GTEST_SKIP() << "no unusable archiver library on the library path";
+    ASSERT_EQ(problems.size(), 1u);
+    ASSERT_NE(problems[0].find("CAB32.DLL: "), std::string::npos) << problems[0];
+    gAboutSeen = {};
+    SetTimer(nullptr, 0, 50, readAndCloseAbout);
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_VER, 0);
+    const std::vector<std::string>& rows = gAboutSeen.rows;
+    const std::vector<std::string> plain = aboutRows(dllStates());
+    ASSERT_GT(rows.size(), 7u);  // the reason takes more than one line
+    EXPECT_EQ(rows[0], plain[0]);
+    EXPECT_EQ(rows[1], " CAB32.DLL---------なし");
+    const std::string indent = win32::utf8(win32::FrmAbout::reasonIndent());
+    std::string reason;
+    size_t next = 2;
+    for (; next < rows.size() && rows[next].rfind(indent, 0) == 0; ++next) {
+        const std::string line = rows[next].substr(indent.size());
+        // Japanese line breaking: a full stop or comma never begins a line.
+        EXPECT_NE(line.rfind("。", 0), 0u) << line;
+        EXPECT_NE(line.rfind("、", 0), 0u) << line;
+        reason += line;
+    }
+    EXPECT_EQ(reason, problems[0]);
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + static_cast<long>(next), rows.end()),
+              std::vector<std::string>(plain.begin() + 2, plain.end()));
+    EXPECT_LE(gAboutSeen.widest, gAboutSeen.room);
 }
 
 // The pointer over an entry of the list, as a user's mouse would be; the
