@@ -33,6 +33,7 @@ bool TaskbarButton::buttonCreated(UINT msg) {
     if (!createdMessage_ || msg != createdMessage_) return false;
     if (list_) list_->Release();
     list_ = nullptr;
+    tried_ = false;
     connect();
     if (state_ != TaskbarProgress::None) apply();
     return true;
@@ -40,9 +41,10 @@ bool TaskbarButton::buttonCreated(UINT msg) {
 
 // Asked for at the first use when the button's message has not come (or
 // never comes): without COM in this thread, or without the interface, it
-// stays unconnected.
+// stays unconnected until the shell says the button was made.
 void TaskbarButton::connect() {
-    if (list_) return;
+    if (list_ || tried_) return;
+    tried_ = true;
     ITaskbarList3* list = nullptr;
     if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
                                 reinterpret_cast<void**>(&list))) ||

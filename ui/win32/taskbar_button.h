@@ -42,6 +42,7 @@ private:
     HWND window_ = nullptr;
     UINT createdMessage_ = 0;
     ITaskbarList3* list_ = nullptr;
+    bool tried_ = false;  // asked for once; again only when the button is made anew
     TaskbarProgress state_ = TaskbarProgress::None;
     int percent_ = 0;
     bool shellAnswered_ = false;
