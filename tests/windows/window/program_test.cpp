@@ -40,6 +40,25 @@ void start(Started& p, const std::string& exe, const std::string& log, const std
     SetEnvironmentVariableW(L"HOWA_MESSAGE_LOG", nullptr);
 }
 
+// howa.exe is one copy per session: the tests that start it take turns
+// (ctest runs them side by side, each in a process of its own), or one
+// test's first copy would be the other's second.
+class OneAtATime {
+public:
+    OneAtATime() : lock_(CreateMutexW(nullptr, FALSE, L"Local\\howa-test-howa-exe")) {
+        WaitForSingleObject(lock_, INFINITE);
+    }
+    ~OneAtATime() {
+        ReleaseMutex(lock_);
+        CloseHandle(lock_);
+    }
+    OneAtATime(const OneAtATime&) = delete;
+    OneAtATime& operator=(const OneAtATime&) = delete;
+
+private:
+    HANDLE lock_;
+};
+
 bool exited(const Started& p, DWORD ms) { return WaitForSingleObject(p.info.hProcess, ms) == WAIT_OBJECT_0; }
 
 struct Search {
@@ -71,6 +90,7 @@ HWND mainWindowOf(DWORD pid) {
 }
 
 TEST(HowaExe, OpensItsWindowOnceAndKeepsItsSettingsBesideItself) {
+    OneAtATime turn;
     TempDir dir;
     const std::string exe = dir.file("howa.exe");
     std::filesystem::copy_file(fsPath(win32::programFolder() + "\\howa.exe"), fsPath(exe));
@@ -120,6 +140,7 @@ std::string logOf(const std::string& path) {
 // relative one taken from its own folder) to the running one, whose window
 // comes back from the taskbar and checks them as a drop, and ends silently.
 TEST(HowaExe, FilesOnTheCommandLineJoinTheRunningCopysList) {
+    OneAtATime turn;
     TempDir dir;
     const std::string exe = dir.file("howa.exe");
     std::filesystem::copy_file(fsPath(win32::programFolder() + "\\howa.exe"), fsPath(exe));
