@@ -5,6 +5,7 @@
 #endif
 
 #include <cstdio>
+#include <utility>
 
 namespace howa {
 namespace {
@@ -49,17 +50,25 @@ std::vector<std::string> stateTextsInWindowOrder(const DllStateTexts& s) {
     return {s.gstrVerUnlha, s.gstrVerCab, s.gstrVerTar, s.gstrVerUnzip, s.gstrVerUnrar, s.gstrVerUngca};
 }
 
+std::vector<std::string> archiverLoadProblemsByRow(const ArchiverSet& a) {
+    std::vector<std::string> lines;
+    for (Archiver* archiver : {a.unlha.get(), a.cab.get(), a.tar.get(), a.unzip.get(), a.unrar.get(), a.ungca.get()}) {
+        std::string line;
+#ifdef _WIN32
+        auto* dll = dynamic_cast<DllArchiver*>(archiver);
+        if (dll && dll->load() == DllArchiver::Load::Unusable) line = dll->loadProblem();
+#else
+        (void)archiver;
+#endif
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 std::vector<std::string> archiverLoadProblems(const ArchiverSet& a) {
     std::vector<std::string> lines;
-#ifdef _WIN32
-    for (Archiver* archiver : {a.unlha.get(), a.cab.get(), a.tar.get(), a.unzip.get(), a.unrar.get(), a.ungca.get()}) {
-        auto* dll = dynamic_cast<DllArchiver*>(archiver);
-        if (dll && dll->load() == DllArchiver::Load::Unusable)
-            lines.push_back(dll->loadProblem());
-    }
-#else
-    (void)a;
-#endif
+    for (std::string& line : archiverLoadProblemsByRow(a))
+        if (!line.empty()) lines.push_back(std::move(line));
     return lines;
 }
 

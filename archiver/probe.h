@@ -43,6 +43,9 @@ std::vector<std::string> stateTextsInWindowOrder(const DllStateTexts& states);
 // and why (another architecture, not loadable, no version entry). Empty for
 // the built-in archivers, and before the probe has run.
 std::vector<std::string> archiverLoadProblems(const ArchiverSet& archivers);
+// The same line for each of the six in the version window's order, "" for
+// one without a problem (usable, missing, built in).
+std::vector<std::string> archiverLoadProblemsByRow(const ArchiverSet& archivers);
 
 // The program's archivers and the probe's result, for the whole process.
 const ArchiverSet& programArchivers();

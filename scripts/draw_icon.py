@@ -4,6 +4,9 @@
     scripts/draw_icon.py                 the window icon (ui/qt/resources/howa.png, 64 px)
     scripts/draw_icon.py --theme DIR     DIR/hicolor/NxN/apps/howa.png for every theme size,
                                          and DIR/hicolor/scalable/apps/howa.svg
+    scripts/draw_icon.py --ico FILE      the Windows programs' icon (ui/win32/howa.ico): every
+                                         theme size, 256 px PNG-compressed as Explorer reads it,
+                                         the smaller ones as bitmaps, which every Windows reads
 """
 import os
 import struct
@@ -49,11 +52,12 @@ def colour_at(x, y):
     return background(y)
 
 
-def png(size):
+def pixels(size):
+    """Rows of RGBA bytes, top row first."""
     scale = UNIT / size
     rows = []
     for py in range(size):
-        row = bytearray([0])
+        row = bytearray()
         for px in range(size):
             acc = [0, 0, 0]
             hits = 0
@@ -69,6 +73,11 @@ def png(size):
             else:
                 row += bytes(4)
         rows.append(bytes(row))
+    return rows
+
+
+def png(size):
+    rows = [b"\0" + row for row in pixels(size)]
 
     def chunk(kind, data):
         body = kind + data
@@ -111,6 +120,35 @@ def svg():
 """
 
 
+def bitmap(size):
+    """An icon entry as a bitmap: BGRA rows bottom up, then the AND mask (1 where transparent)."""
+    rows = pixels(size)
+    colour = b"".join(bytes(sum(([row[i + 2], row[i + 1], row[i], row[i + 3]] for i in range(0, len(row), 4)), []))
+                      for row in reversed(rows))
+    stride = (size + 31) // 32 * 4
+    mask = b""
+    for row in reversed(rows):
+        bits = bytearray(stride)
+        for x in range(size):
+            if row[4 * x + 3] == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(bits)
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, len(colour) + len(mask), 0, 0, 0, 0)
+    return header + colour + mask
+
+
+def ico():
+    # Largest first: the entry Explorer's big views take comes first.
+    images = [(size, png(size) if size == 256 else bitmap(size)) for size in reversed(THEME_SIZES)]
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    body = b""
+    for size, data in images:
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset + len(body))
+        body += data
+    return out + body
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
     with open(path, "wb") as f:
@@ -122,6 +160,8 @@ def main(args):
         for size in THEME_SIZES:
             write(os.path.join(args[1], "hicolor", f"{size}x{size}", "apps", "howa.png"), png(size))
         write(os.path.join(args[1], "hicolor", "scalable", "apps", "howa.svg"), svg().encode())
+    elif args[:1] == ["--ico"] and len(args) == 2:
+        write(args[1], ico())
     elif len(args) <= 1:
         write(args[0] if args else "ui/qt/resources/howa.png", png(UNIT))
     else:

@@ -28,6 +28,10 @@ public:
     virtual ~RunHost() = default;
     // Buttons back to their idle captions, option boxes enabled, progress 0.
     virtual void EnableRunControls() = 0;
+    // The run has ended, just before the message that says how: the number
+    // of the error that ended a failed run (errSilent when the user chose to
+    // go no further), 0 otherwise.
+    virtual void runEnding(RunResult /*result*/, int32_t /*number*/) {}
 };
 
 // The checks of a press before a run starts: an empty list and an empty

@@ -1,5 +1,8 @@
 #include "main_window_rules.h"
 
+#include <algorithm>
+
+#include "engine/encoder.h"
 #include "engine/errors.h"
 
 namespace howa {
@@ -176,6 +179,9 @@ void MainWindowRules::press(bool convert, UserSurface& ui, RunServices& services
     DisableRunControls();
 
     running_ = true;
+    runStart_ = clock_();
+    runFiles_ = 0;
+    showTaskbar(prgShow_ ? TaskbarProgress::Normal : TaskbarProgress::Indeterminate, 0);
     list_.setUserRemovals(false);
     BatchRun run(ui, list_, *this, services.archivers, services.options, services.tempFolder,
                  services.contactAddress);
@@ -183,6 +189,51 @@ void MainWindowRules::press(bool convert, UserSurface& ui, RunServices& services
     else run.RestoreList(request);
     running_ = false;
     list_.setUserRemovals(true);
+    // The end message has been answered.
+    showTaskbar(TaskbarProgress::None, 0);
+}
+
+void MainWindowRules::showTaskbar(TaskbarProgress state, int percent) {
+    if (state == taskbar_ && percent == taskbarPercent_) return;
+    taskbar_ = state;
+    taskbarPercent_ = percent;
+    view_.showTaskbarProgress(state, percent);
+}
+
+// The bar shows the file being worked on; the taskbar the whole run. Each
+// file leaves the list when it is done, so the files behind are the most
+// the list held less what it holds now. The bar starts again within a file
+// (packing, then encoding) and drops to 0 before the file leaves the list:
+// the taskbar never goes back.
+void MainWindowRules::progressShown(int value) {
+    if (!running_ || taskbar_ != TaskbarProgress::Normal) return;
+    const int remaining = list_.count();
+    runFiles_ = std::max(runFiles_, remaining);
+    if (runFiles_ == 0) return;
+    const int done = runFiles_ - remaining;
+    const int percent = (done * 100 + std::clamp(value, 0, 100)) / runFiles_;
+    showTaskbar(TaskbarProgress::Normal, std::max(percent, taskbarPercent_));
+}
+
+void MainWindowRules::messageOpening(const std::string& text) {
+    if (!running_ || text != kStopQuestion) return;
+    if (taskbar_ != TaskbarProgress::Normal && taskbar_ != TaskbarProgress::Indeterminate) return;
+    beforePause_ = taskbar_;
+    showTaskbar(TaskbarProgress::Paused, taskbarPercent_);
+}
+
+void MainWindowRules::messageClosed() {
+    if (running_ && taskbar_ == TaskbarProgress::Paused) showTaskbar(beforePause_, taskbarPercent_);
+}
+
+void MainWindowRules::runEnding(RunResult result, int32_t number) {
+    // A failure in red, as far as the run came (the whole bar when it
+    // failed before any progress); the user's own "no further" is no failure.
+    if (result == RunResult::Failed && number != errSilent)
+        showTaskbar(TaskbarProgress::Error, taskbarPercent_ > 0 ? taskbarPercent_ : 100);
+    else
+        showTaskbar(TaskbarProgress::None, 0);
+    if (clock_() - runStart_ > kLongRun && !view_.windowActive()) view_.drawAttention();
 }
 
 void MainWindowRules::DisableRunControls() {

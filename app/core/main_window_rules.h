@@ -6,8 +6,11 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "batch_run.h"
 #include "engine/archiver_port.h"
@@ -37,6 +40,15 @@ struct ControlState {
 inline bool onTopGreen(int32_t colour) { return colour == kOnTopColour; }
 inline bool onTopMode(int32_t colour) { return colour != kButtonFaceColour; }
 
+// A run as the window's taskbar button shows it: nothing when idle, the
+// run's share done while it works (a moving bar when its progress is not
+// shown), held while the stop question is open, red when the run failed.
+enum class TaskbarProgress { None, Normal, Indeterminate, Paused, Error };
+
+// A run that took longer than this and ended while the user was elsewhere
+// draws their eye back to the window.
+inline constexpr std::chrono::seconds kLongRun{5};
+
 // What the rules ask of the window.
 class MainWindowView {
 public:
@@ -49,6 +61,13 @@ public:
     virtual void showProgress(int value) = 0;
     // After a missing output folder: the folder box, ready to be typed over.
     virtual void focusFolderText() = 0;
+    // The taskbar button's progress, percent 0..100. Views without one ignore it.
+    virtual void showTaskbarProgress(TaskbarProgress /*state*/, int /*percent*/) {}
+    // Whether the window (or a window of its own, as a message box) is the active one.
+    virtual bool windowActive() const { return true; }
+    // The end of a long run while the window was not active (the taskbar
+    // button flashes, a notification is shown ...).
+    virtual void drawAttention() {}
 };
 
 // What a run needs besides the window and its list.
@@ -93,12 +112,20 @@ public:
     bool closePending() const { return closeAfterRun_ && !running_; }
     // The error reporter's follow-up of a message.
     void afterErrorMessage(int32_t number);
+    // What the window's surface passes on while a run works: each progress
+    // value it shows, and each message box around its opening and closing.
+    void progressShown(int value);
+    void messageOpening(const std::string& text);
+    void messageClosed();
+    // Where the run's duration is read from (tests set their own).
+    void setClock(std::function<std::chrono::steady_clock::time_point()> clock) { clock_ = std::move(clock); }
     // Saves the settings, leaves the topmost band and unloads the options
     // window; once.
     void unload();
 
     // RunHost
     void EnableRunControls() override;
+    void runEnding(RunResult result, int32_t number) override;
     void DisableRunControls();
 
     const ControlState& control(MainControl id) const { return controls_[static_cast<size_t>(id)]; }
@@ -107,6 +134,7 @@ public:
     void setOnTopColour(int32_t colour);
     bool running() const { return running_; }
     bool progressShown() const { return prgShow_; }
+    TaskbarProgress taskbarState() const { return taskbar_; }
     // The extract command waits while a run works on the list.
     bool mayExtract() const { return !running_; }
     RunRequest currentRequest() const;
@@ -120,6 +148,7 @@ private:
     void chkPDisp_Click();
     void chkPrgShow_Click();
     void saveSettings();
+    void showTaskbar(TaskbarProgress state, int percent);
 
     MainWindowView& view_;
     FileListRules& list_;
@@ -136,6 +165,13 @@ private:
     bool unloaded_ = false;
     bool useSettings_ = false;
     std::string programFolder_;
+
+    std::function<std::chrono::steady_clock::time_point()> clock_ = [] { return std::chrono::steady_clock::now(); };
+    std::chrono::steady_clock::time_point runStart_{};
+    TaskbarProgress taskbar_ = TaskbarProgress::None;
+    TaskbarProgress beforePause_ = TaskbarProgress::None;
+    int taskbarPercent_ = 0;
+    int runFiles_ = 0;  // the most files the list held while the run worked
 };
 
 }  // namespace howa

@@ -66,6 +66,10 @@ public:
     std::vector<bool> onTop;  // every putOnTop
     std::vector<int> progress;
     int folderFocus = 0;
+    // Every taskbar change as "state percent": "normal 40", "none 0".
+    std::vector<std::string> taskbar;
+    bool active = true;
+    int attention = 0;
 
     void showControl(MainControl id, const ControlState& state) override {
         shown[static_cast<size_t>(id)] = state;
@@ -75,6 +79,12 @@ public:
     void putOnTop(bool on) override { onTop.push_back(on); }
     void showProgress(int value) override { progress.push_back(value); }
     void focusFolderText() override { ++folderFocus; }
+    void showTaskbarProgress(TaskbarProgress state, int percent) override {
+        static constexpr const char* kNames[] = {"none", "normal", "moving", "paused", "error"};
+        taskbar.push_back(std::string(kNames[static_cast<int>(state)]) + " " + std::to_string(percent));
+    }
+    bool windowActive() const override { return active; }
+    void drawAttention() override { ++attention; }
 
     const ControlState& of(MainControl id) const { return shown[static_cast<size_t>(id)]; }
 };

@@ -3,6 +3,9 @@
 // switch, the version menu, the settings kept at exit and the close question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/core/main_window_rules.h"
 #include "settings/settings_location.h"
 #include "app/core/record_options.h"
@@ -17,6 +20,27 @@ namespace {
 
 using C = MainControl;
 
+// The surface as a window implements it: what it shows of a run is passed
+// on to the window's rules.
+class WindowSurface : public test::ScriptedSurface {
+public:
+    MainWindowRules* rules = nullptr;
+    // Called with each message while it is open.
+    std::function<void(const std::string&)> onMessage;
+
+    void setProgress(int value) override {
+        ScriptedSurface::setProgress(value);
+        rules->progressShown(value);
+    }
+    MsgAnswer message(const std::string& text, MsgButtons buttons, MsgIcon icon) override {
+        rules->messageOpening(text);
+        if (onMessage) onMessage(text);
+        const MsgAnswer answer = ScriptedSurface::message(text, buttons, icon);
+        rules->messageClosed();
+        return answer;
+    }
+};
+
 struct Window {
     test::FakeMainView view;
     test::FakeListBox box;
@@ -24,7 +48,7 @@ struct Window {
     OptionsRecord record;
     MainWindowRules rules{view, list, record};
     test::RecordingWindows windows;
-    test::ScriptedSurface ui;
+    WindowSurface ui;
     test::FakeArchivers archivers;
     test::TempDir dir, temp;
 
@@ -34,6 +58,7 @@ struct Window {
         rules.setOptionsWindow(&windows);
         rules.setVersionWindow(&windows);
         rules.applyFirstRunValues();
+        ui.rules = &rules;
     }
     void press(bool convert) {
         RecordOptions options(record);
@@ -149,6 +174,137 @@ TEST(MainWindowRun, PressRefusalsComeBeforeTheStopRequest) {
                                                       "中止されました。"}));
     EXPECT_EQ(w.ui.captions.back(), "ホワリン-中止されました。");
     EXPECT_EQ(w.enabled(), "EDPOTSG");
+}
+
+// The taskbar button shows the whole run, not the file being worked on:
+// with two files of one size it stays in the first half while the first is
+// worked on, in the second half after, and never goes back (the bar drops to
+// 0 between files). With the progress not shown, a moving bar.
+TEST(MainWindowTaskbar, FollowsTheWholeRunAndIsClearedAtItsEnd) {
+    for (const int prgShow : {0, 1}) {
+        Window w;
+        w.rules.boxClicked(C::chkPrgShow, prgShow);
+        w.list.append(w.dir.write("a.doc", std::string(300000, 'x')));
+        w.list.append(w.dir.write("b.doc", std::string(300000, 'y')));
+        std::vector<std::pair<int, int>> atPumps;  // files left, the taskbar's share
+        w.ui.onPump = [&](test::ScriptedSurface&, int) {
+            const std::string& now = w.view.taskbar.back();
+            if (now.rfind("normal ", 0) == 0) atPumps.emplace_back(w.list.count(), std::stoi(now.substr(7)));
+        };
+        w.press(true);
+        ASSERT_EQ(w.ui.texts().back(), "変換終了");
+        const std::vector<std::string>& seen = w.view.taskbar;
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), "none 0");
+        EXPECT_EQ(w.rules.taskbarState(), TaskbarProgress::None);
+        if (prgShow == 1) {
+            EXPECT_EQ(seen, (std::vector<std::string>{"moving 0", "none 0"}));
+            EXPECT_TRUE(atPumps.empty());
+            continue;
+        }
+        EXPECT_EQ(seen.front(), "normal 0");
+        int last = 0;
+        for (size_t i = 0; i + 1 < seen.size(); ++i) {
+            ASSERT_EQ(seen[i].rfind("normal ", 0), 0u) << seen[i];
+            const int percent = std::stoi(seen[i].substr(7));
+            EXPECT_GE(percent, last) << seen[i];
+            last = percent;
+        }
+        EXPECT_GE(last, 99);
+        ASSERT_FALSE(atPumps.empty());
+        EXPECT_EQ(atPumps.front().first, 2);
+        EXPECT_EQ(atPumps.back().first, 1);
+        for (const auto& [left, percent] : atPumps) EXPECT_TRUE(left == 2 ? percent <= 50 : percent >= 50) << percent;
+    }
+}
+
+// Held while the stop question is open, whatever the answer; red only for a
+// failure, not for the user's own "no further"; cleared once the end
+// message is answered.
+TEST(MainWindowTaskbar, PausedWhileAskedAndRedOnAFailure) {
+    const struct {
+        const char* name;
+        MsgAnswer stop;  // the answer to the stop question; Ok for none asked
+        bool missingFolder;
+        bool missingFile;
+        const char* during;  // what the taskbar showed while the question or the end message was open
+        bool error;
+    } rows[] = {
+        {"stop answered no", MsgAnswer::No, false, false, "paused", false},
+        {"stop answered yes", MsgAnswer::Yes, false, false, "paused", false},
+        {"missing output folder", MsgAnswer::Ok, true, false, "error 100", true},
+        // asked while the files are checked
+        {"declined to go on", MsgAnswer::Ok, false, true, "normal 0", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Window w;
+        w.list.append(w.dir.write("a.doc", std::string(300000, 'x')));
+        if (r.missingFile) {
+            w.list.append(w.dir.file("gone.doc"));
+            w.ui.answers = {MsgAnswer::No};  // 続行しますか？
+        }
+        if (r.missingFolder) {
+            w.rules.boxClicked(C::chkPDisp, 1);
+            w.rules.folderTextEdited(w.dir.file("no such folder"));
+        }
+        if (r.stop != MsgAnswer::Ok) {
+            w.ui.answers = {r.stop};
+            w.ui.onPump = [&](test::ScriptedSurface&, int n) {
+                if (n == 1) w.press(true);
+            };
+        }
+        std::vector<std::string> atMessages;
+        w.ui.onMessage = [&](const std::string&) { atMessages.push_back(w.view.taskbar.back()); };
+        w.press(true);
+        ASSERT_FALSE(atMessages.empty());
+        if (r.stop != MsgAnswer::Ok) {
+            ASSERT_EQ(w.ui.texts().front(), "本当に中止しますか？");
+            EXPECT_EQ(atMessages.front().rfind("paused ", 0), 0u) << atMessages.front();
+            // Answered, the run goes on as it was shown before the question.
+            const std::string percent = atMessages.front().substr(7);
+            const auto paused = std::find(w.view.taskbar.begin(), w.view.taskbar.end(), atMessages.front());
+            ASSERT_NE(paused + 1, w.view.taskbar.end());
+            EXPECT_EQ(*(paused + 1), "normal " + percent);
+        } else {
+            EXPECT_EQ(atMessages.back(), r.during);
+        }
+        const bool red = std::any_of(w.view.taskbar.begin(), w.view.taskbar.end(),
+                                     [](const std::string& s) { return s.rfind("error", 0) == 0; });
+        EXPECT_EQ(red, r.error);
+        EXPECT_EQ(w.view.taskbar.back(), "none 0");
+    }
+}
+
+// Only a run that took longer than kLongRun and ended while the window was
+// not active draws the user's eye; a failure counts as an end.
+TEST(MainWindowTaskbar, ALongRunEndingUnseenDrawsAttention) {
+    const struct {
+        int seconds;
+        bool active;
+        bool fails;
+        int attention;
+    } rows[] = {
+        {6, false, false, 1}, {6, true, false, 0}, {5, false, false, 0},
+        {1, false, false, 0}, {6, false, true, 1},
+    };
+    for (const auto& r : rows) {
+        Window w;
+        const auto start = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+        auto now = start;
+        w.rules.setClock([&] { return now; });
+        w.view.active = r.active;
+        w.list.append(w.dir.write("a.doc", std::string(300000, 'x')));
+        if (r.fails) {
+            w.rules.boxClicked(C::chkPDisp, 1);
+            w.rules.folderTextEdited(w.dir.file("no such folder"));
+        }
+        w.ui.onCaption = [&](const std::string& caption) {
+            if (caption == "ホワリン-ファイルチェック終了") now = start + std::chrono::seconds(r.seconds);
+        };
+        w.press(true);
+        EXPECT_EQ(w.view.attention, r.attention) << r.seconds << r.active << r.fails;
+    }
 }
 
 TEST(MainWindowSmallControls, FolderBoxAndProgressBox) {

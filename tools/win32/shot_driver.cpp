@@ -1,6 +1,7 @@
 // howa-shot-driver FOLDER NAME...: waits for howa.exe's window, opens its
 // "ファイル追加(&O)..." dialog, goes into FOLDER and picks the NAMEs there,
 // then leaves the window as it is for the screenshot.
+// howa-shot-driver --version-window: opens the version window and leaves it open.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr int kAddFileCommand = 200;  // IDM_ADDFILE of howa.exe's menu
+constexpr int kVersionCommand = 203;  // IDM_VER
 constexpr int kFileNameCombo = 0x47C;  // cmb13 of the system's open dialog
 constexpr int kFileNameEdit = 0x480;   // edt1, where the combo box is missing
 
@@ -56,8 +58,19 @@ void enter(HWND dialog, const std::wstring& text) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wstring(argv[1]) == L"--version-window") {
+        HWND main = waitFor(L"HowaMain", nullptr);
+        if (!main) return 1;
+        PostMessageW(main, WM_COMMAND, kVersionCommand, 0);
+        if (!waitFor(L"HowaAbout", main)) {
+            std::fputs("the version window did not appear\n", stderr);
+            return 1;
+        }
+        Sleep(500);
+        return 0;
+    }
     if (argc < 3) {
-        std::fputs("usage: howa-shot-driver FOLDER NAME...\n", stderr);
+        std::fputs("usage: howa-shot-driver FOLDER NAME... | --version-window\n", stderr);
         return 2;
     }
     HWND main = waitFor(L"HowaMain", nullptr);

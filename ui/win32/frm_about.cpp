@@ -2,6 +2,10 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <utility>
+
 #include "archiver/about_rows.h"
 #include "dpi_scale.h"
 #include "resource.h"
@@ -20,10 +24,42 @@ HWND child(HWND parent, const wchar_t* cls, const wchar_t* caption, DWORD style,
                            nullptr);
 }
 
+constexpr const wchar_t* kNoLineStart = L"。、，．）」』】・ー！？),.:;!?";
+
+// The text in lines that fit width pixels in the list's font, each but the
+// first indented as the first is; a character pair of UTF-16 is not split.
+std::vector<std::wstring> wrapped(HWND list, HFONT font, const std::wstring& indent, const std::wstring& text,
+                                  int width) {
+    std::vector<std::wstring> lines;
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE indentSize{};
+    GetTextExtentPoint32W(dc, indent.c_str(), static_cast<int>(indent.size()), &indentSize);
+    const int room = std::max(width - static_cast<int>(indentSize.cx), 1);
+    size_t at = 0;
+    while (at < text.size()) {
+        int fits = 0;
+        SIZE size{};
+        GetTextExtentExPointW(dc, text.c_str() + at, static_cast<int>(text.size() - at), room, &fits, nullptr, &size);
+        size_t n = std::max(fits, 1);
+        // No line starts with a closing mark (。、）...): it stays with the
+        // character before it.
+        while (n > 1 && at + n < text.size() && std::wcschr(kNoLineStart, text[at + n])) --n;
+        if (at + n < text.size() && IS_HIGH_SURROGATE(text[at + n - 1])) n = n > 1 ? n - 1 : n + 1;
+        lines.push_back(indent + text.substr(at, n));
+        at += n;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return lines;
+}
+
 }  // namespace
 
-FrmAbout::FrmAbout(const DllStateTexts& states, MessageLoop& loop, HWND owner)
-    : states_(states), loop_(loop), owner_(owner) {}
+std::wstring FrmAbout::reasonIndent() { return L"\u3000"; }
+
+FrmAbout::FrmAbout(const DllStateTexts& states, std::vector<std::string> reasons, MessageLoop& loop, HWND owner)
+    : states_(states), reasons_(std::move(reasons)), loop_(loop), owner_(owner) {}
 
 FrmAbout::~FrmAbout() {
     if (font_) DeleteObject(font_);
@@ -63,8 +99,17 @@ void FrmAbout::createControls() {
         MoveWindow(label, r.left, r.top, size.cx, size.cy, FALSE);
     }
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    for (const std::string& row : aboutRows(states_))
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(row).c_str()));
+    RECT inside{};
+    GetClientRect(list, &inside);
+    // Room for the scroll bar that the reason lines may bring.
+    const int width = inside.right - GetSystemMetrics(SM_CXVSCROLL) - s.x(30);
+    const std::vector<std::string> rows = aboutRows(states_);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(rows[i]).c_str()));
+        if (i >= reasons_.size() || reasons_[i].empty()) continue;
+        for (const std::wstring& line : wrapped(list, listFont_, reasonIndent(), wide(reasons_[i]), width))
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    }
 }
 
 void FrmAbout::showModal() {

@@ -1,8 +1,12 @@
 // frmAbout: the version window, modal over the main window, with one row per
-// archiver as the start-up probe found it.
+// archiver as the start-up probe found it, and under the row of a library
+// that is there but cannot be used, the probe's reason, wrapped to the list.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
+#include <vector>
 
 #include "app/core/window_ports.h"
 #include "archiver/probe.h"
@@ -15,12 +19,15 @@ inline constexpr const wchar_t* kAboutClass = L"HowaAbout";
 
 class FrmAbout : public Window, public VersionWindowPort {
 public:
-    FrmAbout(const DllStateTexts& states, MessageLoop& loop, HWND owner);
+    // reasons: one per row, "" for none (archiverLoadProblemsByRow).
+    FrmAbout(const DllStateTexts& states, std::vector<std::string> reasons, MessageLoop& loop, HWND owner);
     ~FrmAbout() override;
 
     // Shows the window and returns when it is closed; the owner (the main
     // window) is disabled meanwhile.
     void showModal() override;
+    // What starts each line of a reason under its row.
+    static std::wstring reasonIndent();
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -30,6 +37,7 @@ private:
     void close();
 
     const DllStateTexts& states_;
+    std::vector<std::string> reasons_;
     MessageLoop& loop_;
     HWND owner_;
     HFONT font_ = nullptr;

@@ -89,6 +89,7 @@ void FrmMain::load() {
     popup_ = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_POPUP));
     loop_.addDialogWindow(hwnd());
 
+    taskbar_.attach(hwnd());
     scale_ = dpiOf(hwnd());
     createControls();
     layout();
@@ -232,6 +233,7 @@ void FrmMain::closeWhenAsked() {
 }
 
 LRESULT FrmMain::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (LRESULT result = 0; shellMessage(msg, wp, lp, result)) return result;
     switch (msg) {
     case WM_COMMAND:
         onCommand(GET_WM_COMMAND_ID(wp, lp), GET_WM_COMMAND_HWND(wp, lp), GET_WM_COMMAND_CMD(wp, lp));

@@ -19,6 +19,7 @@
 #include "message_service.h"
 #include "progress_bar.h"
 #include "settings/options_record.h"
+#include "taskbar_button.h"
 #include "tooltips.h"
 #include "window_base.h"
 
@@ -60,8 +61,13 @@ public:
     void putOnTop(bool onTop) override;
     void showProgress(int value) override;
     void focusFolderText() override;
+    void showTaskbarProgress(TaskbarProgress state, int percent) override;
+    bool windowActive() const override;
+    void drawAttention() override;
 
     void AddFilesToList(const std::vector<std::string>& paths);
+    const TaskbarButton& taskbarButton() const { return taskbar_; }
+    MainWindowRules& rules() { return rules_; }
 
     HWND control(int id) const { return GetDlgItem(hwnd(), id); }
     FileListBox& fileList() { return lstFile_; }
@@ -77,6 +83,9 @@ protected:
 private:
     void createControls();
     void layout();
+
+    // The shell's messages: the taskbar button, files from another copy.
+    bool shellMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
     void onCommand(int id, HWND control, UINT code);
     void onMove(int x, int y);
@@ -101,6 +110,10 @@ private:
     FileListBox lstFile_;
     MainWindowRules rules_;
     ProgressBar progress_;
+    TaskbarButton taskbar_;
+    // Files from another copy, waiting for the window to be usable.
+    std::vector<std::string> handedOver_;
+    bool comeToFront_ = false;
     Tooltips tips_;
     HMENU popup_ = nullptr;
     HFONT font_ = nullptr;

@@ -17,10 +17,16 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(5);
 
 }  // namespace
 
-void FrmMain::setProgress(int value) { progress_.Value(value); }
+void FrmMain::setProgress(int value) {
+    progress_.Value(value);
+    rules_.progressShown(value);
+}
 
 MsgAnswer FrmMain::message(const std::string& text, MsgButtons buttons, MsgIcon icon) {
-    return messages_.show(hwnd(), text, buttons, icon);
+    rules_.messageOpening(text);
+    const MsgAnswer answer = messages_.show(hwnd(), text, buttons, icon);
+    rules_.messageClosed();
+    return answer;
 }
 
 void FrmMain::setCaption(const std::string& caption) { SetWindowTextW(hwnd(), wide(caption).c_str()); }

@@ -24,7 +24,7 @@ void Program::start(const std::string& folder) {
     options_ = std::make_unique<FrmOptions>(
         record_, std::array<std::string, 3>{states.gstrVerCab, states.gstrVerUnlha, states.gstrVerTar}, loop_,
         main.hwnd(), [&main] { return main.onTopColour(); });
-    about_ = std::make_unique<FrmAbout>(states, loop_, main.hwnd());
+    about_ = std::make_unique<FrmAbout>(states, archiverLoadProblemsByRow(programArchivers()), loop_, main.hwnd());
     main.setOptionsWindow(options_.get());
     main.setVersionWindow(about_.get());
     if (!folder.empty()) main.useSettingsFile(folder);

@@ -26,14 +26,38 @@ struct Started {
     }
 };
 
-void start(Started& p, const std::string& exe, const std::string& log) {
+// Started in folder (this process's own when empty) with the arguments,
+// each quoted.
+void start(Started& p, const std::string& exe, const std::string& log, const std::vector<std::string>& args = {},
+           const std::string& folder = "") {
     SetEnvironmentVariableW(L"HOWA_MESSAGE_LOG", win32::wide(log).c_str());
     STARTUPINFOW si{};
     si.cb = sizeof si;
     std::wstring command = L"\"" + win32::wide(exe) + L"\"";
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.info));
+    for (const std::string& arg : args) command += L" \"" + win32::wide(arg) + L"\"";
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               folder.empty() ? nullptr : win32::wide(folder).c_str(), &si, &p.info));
     SetEnvironmentVariableW(L"HOWA_MESSAGE_LOG", nullptr);
 }
+
+// howa.exe is one copy per session: the tests that start it take turns
+// (ctest runs them side by side, each in a process of its own), or one
+// test's first copy would be the other's second.
+class OneAtATime {
+public:
+    OneAtATime() : lock_(CreateMutexW(nullptr, FALSE, L"Local\\howa-test-howa-exe")) {
+        WaitForSingleObject(lock_, INFINITE);
+    }
+    ~OneAtATime() {
+        ReleaseMutex(lock_);
+        CloseHandle(lock_);
+    }
+    OneAtATime(const OneAtATime&) = delete;
+    OneAtATime& operator=(const OneAtATime&) = delete;
+
+private:
+    HANDLE lock_;
+};
 
 bool exited(const Started& p, DWORD ms) { return WaitForSingleObject(p.info.hProcess, ms) == WAIT_OBJECT_0; }
 
@@ -68,6 +92,7 @@ HWND mainWindowOf(DWORD pid) {
 // One test for every start of howa.exe: a copy running beside it would be
 // the second copy.
 TEST(HowaExe, OpensItsWindowOnceAndKeepsItsSettingsBesideItself) {
+    OneAtATime turn;
     TempDir dir;
     const std::string exe = dir.file("howa.exe");
     std::filesystem::copy_file(fsPath(win32::programFolder() + "\\howa.exe"), fsPath(exe));
@@ -115,6 +140,64 @@ TEST(HowaExe, OpensItsWindowOnceAndKeepsItsSettingsBesideItself) {
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, IDC_PICPRGSEP)));
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(exited(again, 30000));
+}
+
+// Waits up to ten seconds for what() to hold.
+template <typename What>
+bool eventually(What what) {
+    for (int i = 0; i < 200; ++i) {
+        if (what()) return true;
+        Sleep(50);
+    }
+    return what();
+}
+
+std::string logOf(const std::string& path) {
+    return std::filesystem::exists(fsPath(path)) ? readFile(path) : std::string();
+}
+
+// Send To, a drop on the program's icon and Open with start howa.exe with
+// files: the first copy lists them; a second copy hands its files (a
+// relative one taken from its own folder) to the running one, whose window
+// comes back from the taskbar and checks them as a drop, and ends silently.
+TEST(HowaExe, FilesOnTheCommandLineJoinTheRunningCopysList) {
+    OneAtATime turn;
+    TempDir dir;
+    const std::string exe = dir.file("howa.exe");
+    std::filesystem::copy_file(fsPath(win32::programFolder() + "\\howa.exe"), fsPath(exe));
+    const std::string first = dir.write("報告 書.doc", "abc");
+    const std::string work = dir.makeFolder("作業");
+    const std::string second = dir.write("作業\\b.txt", "b");
+    const std::string folder = dir.makeFolder("フォルダ");
+
+    Started running;
+    start(running, exe, dir.file("first.log"), {first});
+    HWND window = mainWindowOf(running.info.dwProcessId);
+    ASSERT_NE(window, nullptr);
+    HWND list = GetDlgItem(window, IDC_LSTFILE);
+    EXPECT_TRUE(eventually([&] { return listCount(list) == 1; }));
+    EXPECT_EQ(listEntries(list), std::vector<std::string>{first});
+
+    ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(eventually([&] { return IsIconic(window) != FALSE; }));
+    Started again;
+    start(again, exe, dir.file("second.log"), {"b.txt", folder}, work);
+    ASSERT_TRUE(exited(again, 30000));
+    DWORD code = 1;
+    GetExitCodeProcess(again.info.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(logOf(dir.file("second.log")), "");
+    EXPECT_TRUE(eventually([&] { return listCount(list) == 2; }));
+    EXPECT_EQ(listEntries(list), (std::vector<std::string>{first, second}));
+    EXPECT_TRUE(eventually([&] {
+        return logOf(dir.file("first.log")) == "ディレクトリの変換はできません。\\n\\nディレクトリ名・・・\\nフォルダ\\n\n";
+    })) << logOf(dir.file("first.log"));
+    EXPECT_TRUE(eventually([&] { return !IsIconic(window); }));
+    EXPECT_TRUE(eventually([&] { return GetForegroundWindow() == window; }));
+
+    // Closed with entries: the scripted answer to the question is yes.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(exited(running, 30000));
 }
 
 }  // namespace

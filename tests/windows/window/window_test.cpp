@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <ole2.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 
@@ -25,6 +29,8 @@ using win32::FrmMain;
 class Win32Window : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // COM as howa.exe has it: the folder browser and the taskbar button.
+        OleInitialize(nullptr);
         win32::initControls();
     }
     void SetUp() override {
@@ -199,6 +205,39 @@ TEST_F(Win32Window, StopDuringEncodingAndDecodingEndsTheRunAfterTheQuestion) {
         // The stopped output is gone, the source stays.
         EXPECT_EQ(dir.names(), std::vector<std::string>{convert ? "big.bin" : "big_E.txt"});
     }
+}
+
+// The taskbar button through runs of the real window: red while a failure's
+// message is open, cleared once it is answered; a run that took long (by the
+// rules' clock) ending while the window is minimized flashes the button.
+// Where the shell has no taskbar list (wine may lack one) the calls do
+// nothing and the runs go on as always.
+TEST_F(Win32Window, TaskbarButtonFollowsTheRunsAndALongOneFlashes) {
+    std::vector<TaskbarProgress> atMessages;
+    messages.onShow = [&](const win32::ShownBox&) { atMessages.push_back(main().taskbarButton().state()); };
+    dropFiles(list(), {dir.write("a.doc", "abc")});
+    click(control(IDC_CHKPDISP));
+    SetWindowTextW(control(IDC_TXTFILEDISP), win32::wide(dir.file("no such folder")).c_str());
+    click(control(IDC_CMDENC));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(windowText(main().hwnd()), "ホワリン-エラー発生");
+    EXPECT_EQ(atMessages, std::vector<TaskbarProgress>{TaskbarProgress::Error});
+    EXPECT_EQ(main().taskbarButton().state(), TaskbarProgress::None);
+    std::printf("taskbar list of the shell: %s\n", main().taskbarButton().shellAnswered() ? "answers" : "none");
+
+    click(control(IDC_CHKPDISP));
+    const auto start = std::chrono::steady_clock::now();
+    int reads = 0;
+    main().rules().setClock([&] { return start + std::chrono::seconds(reads++ == 0 ? 0 : 6); });
+    // The user has gone elsewhere: the window is down on the taskbar.
+    ShowWindow(main().hwnd(), SW_MINIMIZE);
+    ASSERT_TRUE(pumpUntil([&] { return IsIconic(main().hwnd()) && GetForegroundWindow() != main().hwnd(); }));
+    messages.clear();
+    atMessages.clear();
+    click(control(IDC_CMDENC));
+    EXPECT_EQ(shown(), std::vector<std::string>{"変換終了"});
+    EXPECT_EQ(atMessages, std::vector<TaskbarProgress>{TaskbarProgress::None});
+    EXPECT_EQ(main().taskbarButton().flashes(), 1);
 }
 
 TEST_F(Win32Window, OptionsWindowDocksByTheRuleAndFollowsAMove) {
@@ -430,6 +469,8 @@ TEST_F(Win32Window, NoChosenCompressionKindBringsUpTheOptionsWindow) {
 struct AboutSeen {
     std::string caption;
     std::vector<std::string> rows;
+    int widest = 0;  // the widest row in the list's font, in pixels
+    int room = 0;    // the list's inside width
 };
 AboutSeen gAboutSeen;
 
@@ -438,7 +479,21 @@ void CALLBACK readAndCloseAbout(HWND, UINT, UINT_PTR id, DWORD) {
     HWND about = FindWindowW(win32::kAboutClass, nullptr);
     if (!about) return;
     gAboutSeen.caption = windowText(about);
-    gAboutSeen.rows = listEntries(GetDlgItem(about, IDC_LSTDLLVER));
+    HWND list = GetDlgItem(about, IDC_LSTDLLVER);
+    gAboutSeen.rows = listEntries(list);
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    for (const std::string& row : gAboutSeen.rows) {
+        const std::wstring w = win32::wide(row);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &size);
+        gAboutSeen.widest = std::max(gAboutSeen.widest, static_cast<int>(size.cx));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    RECT inside{};
+    GetClientRect(list, &inside);
+    gAboutSeen.room = inside.right;
     click(GetDlgItem(about, IDOK));
 }
 
@@ -456,6 +511,39 @@ TEST_F(Win32Window, VersionWindowListsTheSixArchiverStates) {
     // Back on top with the switch still green, and usable again.
     EXPECT_TRUE(IsWindowEnabled(main().hwnd()));
     EXPECT_TRUE(GetWindowLongW(main().hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// With a library of the other architecture found as CAB32.DLL (the test run
+// with it on the library path): なし on its row as before, and under it the
+// probe's reason, in lines that fit the list and break as Japanese text
+// does; the other rows as they are.
+TEST_F(Win32Window, VersionWindowSaysWhyALibraryIsUnusable) {
+    const std::vector<std::string> problems = archiverLoadProblems(programArchivers());
+    if (problems.empty()) GTEST_SKIP() << "no unusable archiver library on the library path";
+    ASSERT_EQ(problems.size(), 1u);
+    ASSERT_NE(problems[0].find("CAB32.DLL: "), std::string::npos) << problems[0];
+    gAboutSeen = {};
+    SetTimer(nullptr, 0, 50, readAndCloseAbout);
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_VER, 0);
+    const std::vector<std::string>& rows = gAboutSeen.rows;
+    const std::vector<std::string> plain = aboutRows(dllStates());
+    ASSERT_GT(rows.size(), 7u);  // the reason takes more than one line
+    EXPECT_EQ(rows[0], plain[0]);
+    EXPECT_EQ(rows[1], " CAB32.DLL---------なし");
+    const std::string indent = win32::utf8(win32::FrmAbout::reasonIndent());
+    std::string reason;
+    size_t next = 2;
+    for (; next < rows.size() && rows[next].rfind(indent, 0) == 0; ++next) {
+        const std::string line = rows[next].substr(indent.size());
+        // Japanese line breaking: a full stop or comma never begins a line.
+        EXPECT_NE(line.rfind("。", 0), 0u) << line;
+        EXPECT_NE(line.rfind("、", 0), 0u) << line;
+        reason += line;
+    }
+    EXPECT_EQ(reason, problems[0]);
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + static_cast<long>(next), rows.end()),
+              std::vector<std::string>(plain.begin() + 2, plain.end()));
+    EXPECT_LE(gAboutSeen.widest, gAboutSeen.room);
 }
 
 // The pointer over an entry of the list, as a user's mouse would be; the
