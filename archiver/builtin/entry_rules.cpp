@@ -116,11 +116,11 @@ bool EntryNames::decode(struct archive* a, struct archive_entry* e) {
     if (archive_format(a) == ARCHIVE_FORMAT_CAB && cab_) {
         const char* read = archive_entry_pathname(e);
         const size_t index = next_++;
-        if (!read || index >= cab_->stored.size()) return false;
+        if (index >= cab_->stored.size()) return false;
         const std::string& stored = cab_->stored[index];
-        // libarchive's own reading of a marked name that is not UTF-8 has
-        // replacement marks; any other difference is a table read wrongly.
-        if (slashed(read) != slashed(stored) && (!cab_->utf8[index] || isUtf8(stored))) return false;
+        // libarchive cannot read a marked name that is not UTF-8; any other
+        // difference from its reading is a table read wrongly.
+        if ((!read || slashed(read) != slashed(stored)) && (!cab_->utf8[index] || isUtf8(stored))) return false;
         std::optional<std::string> name = cabText(stored, cab_->utf8[index]);
         if (!name) return false;
         archive_entry_update_pathname_utf8(e, name->c_str());
