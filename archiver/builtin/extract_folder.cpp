@@ -116,6 +116,12 @@ int32_t ExtractFolder::open(const std::string& dest) {
     fs::create_directories(parent, ec);
     int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0) return 1;
+    // Whoever owns the folder holding the destination can put another
+    // folder in its place.
+    if (int32_t r = checkOwner(parentFd); r != 0) {
+        ::close(parentFd);
+        return r;
+    }
     root_ = ::openat(parentFd, name.c_str(), kFolderFlags);
     if (root_ < 0 && errno == ENOENT && (::mkdirat(parentFd, name.c_str(), 0777) == 0 || errno == EEXIST))
         root_ = ::openat(parentFd, name.c_str(), kFolderFlags);

@@ -24,9 +24,10 @@ public:
     // Opens the destination, made when missing. The folders above it are the
     // user's path and resolve as usual; a link standing at the destination
     // itself is followed only when it belongs to the user running this (or
-    // root): anyone else's was planted there. The destination and every
-    // folder below it must belong to the user or root too: another user
-    // could replace what is extracted into a folder of theirs.
+    // root): anyone else's was planted there. The destination, the folder
+    // holding it and every folder below it must belong to the user or root
+    // too: another user could replace what is extracted into a folder of
+    // theirs.
     int32_t open(const std::string& dest);
 
     // Files no name may replace (null: none); set before the first entry.

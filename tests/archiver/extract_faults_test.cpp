@@ -255,9 +255,12 @@ TEST(ExtractFaults, AnotherUsersFolderAtTheDestinationIsRefused) {
         std::function<void(const TempDir&)> plant;
         int32_t error;
         std::vector<std::string> tree;  // below d
+        const char* dest = "d/out";
     } rows[] = {
         {"the destination is another user's folder, open to all",
          [&](const TempDir& d) { foreignFolder(d.file("d/out")); }, errUnsafeEntry, {}},
+        {"the destination is made in another user's folder",
+         [&](const TempDir& d) { foreignFolder(d.file("d/theirs")); }, errUnsafeEntry, {}, "d/theirs/out"},
         {"a folder of the destination is another user's",
          [&](const TempDir& d) {
              fs::create_directories(d.file("d/out"));
@@ -289,7 +292,7 @@ TEST(ExtractFaults, AnotherUsersFolderAtTheDestinationIsRefused) {
             SCOPED_TRACE(std::string(fixture) + ": " + r.what);
             TempDir dir;
             r.plant(dir);
-            EXPECT_EQ(melt(kFixtures + "/" + fixture, dir.file("d/out")), r.error);
+            EXPECT_EQ(melt(kFixtures + "/" + fixture, dir.file(r.dest)), r.error);
             EXPECT_EQ(tree(dir.file("d")), r.tree);
         }
     }
