@@ -117,6 +117,9 @@ std::vector<WindowsArchive> windowsArchives() {
         {"cp932.gz", gzip(sj("表ソ.txt"), "table"), {"表ソ.txt=table"}},
         {"utf8.gz", gzip("報告書.doc", "report"), {"報告書.doc=report"}},
         {"cp932.zip", zip({{sj("表だよ/漢字.txt"), "kanji"}, {sj("報告書.doc"), "report"}}), both},
+        // The zip command on Linux stores UTF-8 names with no marking at all
+        // (these bytes are valid code page 932 too).
+        {"utf8-unmarked.zip", zip({{"表だよ/漢字.txt", "kanji"}, {"報告書.doc", "report"}}), both},
         {"cp932.rar", rar4({{sj("表だよ\\漢字.txt"), "kanji"}, {sj("報告書.doc"), "report"}}), both},
     };
 }
