@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
+#include <cerrno>
 #include <clocale>
 #include <fcntl.h>
 #include <filesystem>
@@ -10,9 +11,8 @@
 #include <locale.h>
 #include <memory>
 #include <optional>
-#include <cerrno>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "archiver/archiver.h"
@@ -62,9 +62,12 @@ private:
 
 // One reading of the archive from its start, at an offset of its own.
 struct Reading {
+    Reading(int file, const std::optional<CabNames>& cab)
+        : fd(file), buffer(1 << 16), archive(archive_read_new()), names(cab) {}
+
     int fd;
     int64_t at = 0;
-    std::vector<unsigned char> buffer = std::vector<unsigned char>(1 << 16);
+    std::vector<unsigned char> buffer;
     Reader archive;
     EntryNames names;
 
@@ -89,8 +92,7 @@ struct Reading {
 };
 
 std::unique_ptr<Reading> openReading(const ArchiveFile& file, ReaderSetup setup, const std::optional<CabNames>& cab) {
-    auto r = std::make_unique<Reading>(Reading{file.fd(), 0, {}, Reader(archive_read_new()), EntryNames(cab)});
-    r->buffer.resize(1 << 16);
+    auto r = std::make_unique<Reading>(file.fd(), cab);
     struct archive* a = r->archive.get();
     setup(a);
     archive_read_set_callback_data(a, r.get());
@@ -203,7 +205,7 @@ int32_t screen(const ArchiveFile& file, ReaderSetup setup, const std::optional<C
             if (t == kDamagedData) {
                 in = openReading(file, setup, cab);
                 if (!in) return 1;
-                index = static_cast<size_t>(-1);
+                index = static_cast<size_t>(-1);  // from the first header again
             } else if (t != 0) {
                 return t;
             }
