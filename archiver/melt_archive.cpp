@@ -72,7 +72,10 @@ namespace {
 int32_t judge(const DllStateTexts& states, const ArchiverSet& archivers, const std::string& path,
               const std::string* alsoChecked) {
     // A FIFO or a device would hang or feed the reader forever.
-    if (lookupPath(path) == Lookup::Other) raise(errNotPlainFile, path + ": 通常のファイルではありません。");
+    const Lookup found = lookupPath(path);
+    if (found == Lookup::Other) raise(errNotPlainFile, path + ": 通常のファイルではありません。");
+    // A file that cannot be read is no unknown kind: the system says why.
+    if (found == Lookup::File) InputFile probe(path);
     std::string ext = fstrFindExtension(path);
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

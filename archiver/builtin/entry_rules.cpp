@@ -2,8 +2,10 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <cstring>
 #include <optional>
 
+#include "engine/cp932.h"
 #include "member_name.h"
 #include "safe_extract.h"
 
@@ -51,9 +53,79 @@ std::optional<std::string> memberText(struct archive* a, const char* stored) {
     return memberNameText(bytes);
 }
 
+
+// The same path whichever separator each part uses.
+std::string slashed(std::string s) {
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+
+// A cabinet's name as marked: UTF-8, or code page 932 when unmarked. Each
+// falls back on the other's reading, for writers that mark every name that
+// is not ASCII (as libgcab does) or none.
+std::optional<std::string> cabText(const std::string& stored, bool utf8) {
+    if (utf8 && isUtf8(stored)) return stored;
+    if (std::optional<std::string> text = cp932::toUtf8(stored)) return text;
+    if (isUtf8(stored)) return stored;
+    return std::nullopt;
+}
+
+uint32_t le16(const unsigned char* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
+uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
+
 }  // namespace
 
-bool decodeEntryNames(struct archive* a, struct archive_entry* e) {
+std::optional<CabNames> readCabNames(const std::function<int64_t(void*, size_t)>& read) {
+    // Exactly n bytes, or false.
+    auto take = [&](unsigned char* to, size_t n) {
+        while (n > 0) {
+            const int64_t got = read(to, n);
+            if (got <= 0) return false;
+            to += got;
+            n -= static_cast<size_t>(got);
+        }
+        return true;
+    };
+    unsigned char header[36];
+    if (!take(header, sizeof header) || std::memcmp(header, "MSCF", 4) != 0) return std::nullopt;
+    const uint32_t filesAt = le32(header + 16);
+    const uint32_t count = le16(header + 28);
+    // The folder entries (and reserved areas) lie between; a table far out
+    // is no cabinet this reads.
+    if (filesAt < sizeof header || filesAt > (1u << 24)) return std::nullopt;
+    std::vector<unsigned char> skip(filesAt - sizeof header);
+    if (!take(skip.data(), skip.size())) return std::nullopt;
+    CabNames names;
+    for (uint32_t k = 0; k < count; ++k) {
+        unsigned char entry[16];
+        if (!take(entry, sizeof entry)) return std::nullopt;
+        std::string name;
+        for (unsigned char c;;) {
+            if (!take(&c, 1) || name.size() > 1024) return std::nullopt;
+            if (c == 0) break;
+            name += static_cast<char>(c);
+        }
+        names.stored.push_back(std::move(name));
+        names.utf8.push_back((le16(entry + 14) & 0x80) != 0);
+    }
+    return names;
+}
+
+bool EntryNames::decode(struct archive* a, struct archive_entry* e) {
+    if (archive_format(a) == ARCHIVE_FORMAT_CAB && cab_) {
+        const char* read = archive_entry_pathname(e);
+        const size_t index = next_++;
+        if (index >= cab_->stored.size()) return false;
+        const std::string& stored = cab_->stored[index];
+        // libarchive cannot read a marked name that is not UTF-8; any other
+        // difference from its reading is a table read wrongly.
+        if ((!read || slashed(read) != slashed(stored)) && (!cab_->utf8[index] || isUtf8(stored))) return false;
+        std::optional<std::string> name = cabText(stored, cab_->utf8[index]);
+        if (!name) return false;
+        archive_entry_update_pathname_utf8(e, name->c_str());
+        return true;
+    }
     if (const char* stored = archive_entry_pathname(e)) {
         std::optional<std::string> name = memberText(a, stored);
         if (!name) return false;

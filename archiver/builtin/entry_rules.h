@@ -2,6 +2,9 @@
 // archive order, before anything is written.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,11 +38,35 @@ private:
     std::unordered_set<std::string> folders_;             // made or implied by an entry
 };
 
-// Replaces the entry's name, hard link and link target by their text as the
-// program creates it (see memberNameText); false when one of them is neither
-// UTF-8 nor code page 932. Called once per header, before anything reads
-// the names below.
-bool decodeEntryNames(struct archive* a, struct archive_entry* e);
+// The names of a cabinet's file table as stored, with their marking:
+// attribute 0x80 says UTF-8, its absence the code page of the writer's
+// system (932 for the Windows these archives come from). libarchive hands
+// the entries over in the table's order.
+struct CabNames {
+    std::vector<std::string> stored;
+    std::vector<bool> utf8;
+};
+
+// The table of the cabinet that read (bytes in order from the file's start;
+// 0 at the end, negative on a failure) gives; nothing for any other file, or
+// a table that does not hold together.
+std::optional<CabNames> readCabNames(const std::function<int64_t(void*, size_t)>& read);
+
+// Replaces each entry's name, hard link and link target by their text as the
+// program creates it, once per header in archive order, before anything
+// reads the names below. An archive's own marking decides where it has one
+// (a CAB's attribute); elsewhere memberNameText does. decode is false when a
+// name is neither UTF-8 nor code page 932, or the cabinet's table does not
+// match what libarchive read.
+class EntryNames {
+public:
+    explicit EntryNames(std::optional<CabNames> cab = {}) : cab_(std::move(cab)) {}
+    bool decode(struct archive* a, struct archive_entry* e);
+
+private:
+    std::optional<CabNames> cab_;
+    size_t next_ = 0;
+};
 
 // The entry's name, its hard link's name and its link target, in UTF-8 where
 // libarchive has it so ("" when absent).

@@ -15,14 +15,19 @@
 namespace howa::builtin {
 namespace {
 
-// Enough for deep trees, far below the usual limit of open files.
-constexpr size_t kMaxOpenFolders = 256;
-
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool isLink(int dirFd, const std::string& name) {
     struct stat st {};
     return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A folder that neither the user nor root owns is another user's, who
+// could replace what is written there.
+int32_t checkOwner(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return 1;
+    return st.st_uid == ::geteuid() || st.st_uid == 0 ? 0 : kUnsafeEntryResult;
 }
 
 // A link at the destination that the user (or root) made is the user's own
@@ -103,7 +108,7 @@ int32_t ExtractFolder::open(const std::string& dest) {
     std::string name = p.filename().string();
     if (name.empty() || name == "." || name == "..") {
         root_ = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        return root_ < 0 ? 1 : 0;
+        return root_ < 0 ? 1 : checkOwner(root_);
     }
     fs::path parent = p.parent_path();
     if (parent.empty()) parent = ".";
@@ -111,13 +116,19 @@ int32_t ExtractFolder::open(const std::string& dest) {
     fs::create_directories(parent, ec);
     int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0) return 1;
+    // Whoever owns the folder holding the destination can put another
+    // folder in its place.
+    if (int32_t r = checkOwner(parentFd); r != 0) {
+        ::close(parentFd);
+        return r;
+    }
     root_ = ::openat(parentFd, name.c_str(), kFolderFlags);
     if (root_ < 0 && errno == ENOENT && (::mkdirat(parentFd, name.c_str(), 0777) == 0 || errno == EEXIST))
         root_ = ::openat(parentFd, name.c_str(), kFolderFlags);
     int32_t result = 0;
     if (root_ < 0) result = isLink(parentFd, name) ? followOwnLink(parentFd, name, root_) : 1;
     ::close(parentFd);
-    return result;
+    return result == 0 ? checkOwner(root_) : result;
 }
 
 int32_t ExtractFolder::folder(const std::string& rel, int& fd, mode_t mode) {
@@ -129,31 +140,64 @@ int32_t ExtractFolder::folder(const std::string& rel, int& fd, mode_t mode) {
 }
 
 void ExtractFolder::trim() {
-    if (open_.size() >= kMaxOpenFolders) closeBelow();
+    if (open_.size() >= room_) closeBelow();
 }
 
 int32_t ExtractFolder::openBelow(const std::string& rel, int& fd, mode_t mode, bool make) {
+    if (root_ < 0) return 1;
     if (auto it = open_.find(rel); it != open_.end()) {
         fd = it->second;
         return 0;
     }
+    // From the deepest folder on the way that is open already, one part at
+    // a time: a folder on the way that finds no room is closed once its
+    // child is open, so that any depth takes two handles at most.
     int parent = root_;
-    const size_t cut = rel.rfind('/');
-    const std::string name = cut == std::string::npos ? rel : rel.substr(cut + 1);
-    if (root_ < 0) return 1;
-    if (cut != std::string::npos)
-        if (int32_t r = openBelow(rel.substr(0, cut), parent, 0777, make); r != 0) return r;
-    fd = ::openat(parent, name.c_str(), kFolderFlags);
-    if (fd < 0 && errno == ENOENT && !make) return kMissing;
-    if (fd < 0 && errno == ENOENT && (::mkdirat(parent, name.c_str(), mode) == 0 || errno == EEXIST))
-        fd = ::openat(parent, name.c_str(), kFolderFlags);
-    if (fd < 0) return isLink(parent, name) ? kUnsafeEntryResult : 1;
-    open_.emplace(rel, fd);
-    return 0;
+    size_t start = 0;
+    for (size_t cut = rel.rfind('/'); cut != std::string::npos && cut > 0; cut = rel.rfind('/', cut - 1)) {
+        if (auto it = open_.find(rel.substr(0, cut)); it != open_.end()) {
+            parent = it->second;
+            start = cut + 1;
+            break;
+        }
+    }
+    int passing = -1;  // parent, when it is a folder on the way left out of the cache
+    const auto leave = [&](int32_t result) {
+        if (passing >= 0) ::close(passing);
+        return result;
+    };
+    for (;;) {
+        const size_t cut = rel.find('/', start);
+        const bool last = cut == std::string::npos;
+        const std::string name = rel.substr(start, last ? std::string::npos : cut - start);
+        int child = ::openat(parent, name.c_str(), kFolderFlags);
+        if (child < 0 && errno == ENOENT && !make) return leave(kMissing);
+        if (child < 0 && errno == ENOENT &&
+            (::mkdirat(parent, name.c_str(), last ? mode : 0777) == 0 || errno == EEXIST))
+            child = ::openat(parent, name.c_str(), kFolderFlags);
+        if (child < 0) return leave(isLink(parent, name) ? kUnsafeEntryResult : 1);
+        if (int32_t r = checkOwner(child); r != 0) {
+            ::close(child);
+            return leave(r);
+        }
+        leave(0);
+        passing = -1;
+        if (last) {
+            open_.emplace(rel, child);
+            fd = child;
+            return 0;
+        }
+        if (open_.size() < room_)
+            open_.emplace(rel.substr(0, cut), child);
+        else
+            passing = child;
+        parent = child;
+        start = cut + 1;
+    }
 }
 
 int32_t ExtractFolder::checkKept(const std::string& rel) {
-    if (!rules_ || rel.empty()) return 0;
+    if (rel.empty()) return 0;
     int dir = root_;
     const size_t cut = rel.rfind('/');
     if (cut != std::string::npos) {

@@ -24,16 +24,21 @@ public:
     // Opens the destination, made when missing. The folders above it are the
     // user's path and resolve as usual; a link standing at the destination
     // itself is followed only when it belongs to the user running this (or
-    // root): anyone else's was planted there.
+    // root): anyone else's was planted there. The destination, the folder
+    // holding it and every folder below it must belong to the user or root
+    // too: another user could replace what is extracted into a folder of
+    // theirs.
     int32_t open(const std::string& dest);
 
     // Files no name may replace (null: none); set before the first entry.
     void setRules(ExtractionRules* rules) { rules_ = rules; }
     ExtractionRules* rules() const { return rules_; }
+    // How many folders may be kept open (see OpenFileRoom).
+    void setRoom(size_t folders) { room_ = folders > 0 ? folders : 1; }
 
     // kKeptFileResult when what rel names now is a kept file, or
-    // kUnsafeEntryResult when a folder on its way is a link; 0 otherwise
-    // (nothing there yet included). Makes nothing.
+    // kUnsafeEntryResult when a folder on its way is a link or another
+    // user's; 0 otherwise (nothing there yet included). Makes nothing.
     int32_t checkKept(const std::string& rel);
 
     // The handle of the folder rel ("a/b", "" the destination), made with
@@ -45,9 +50,11 @@ public:
     // The handle of rel's folder and rel's last part.
     int32_t parentOf(const std::string& rel, int& fd, std::string& name);
 
-    // Closes the folders held open when they are many. Handles that folder()
-    // and parentOf() gave stay valid until then. Archives list a folder's
-    // entries together, so starting afresh costs a few reopened parents.
+    // Closes the folders held open when they are as many as the room allows.
+    // Handles that folder() and parentOf() gave stay valid until then (the
+    // folders on the way to them are closed when there is no room). Archives
+    // list a folder's entries together, so starting afresh costs a few
+    // reopened parents.
     void trim();
 
     // Places a symbolic or hard link at name, replacing what is there
@@ -63,6 +70,7 @@ private:
 
     int root_ = -1;
     ExtractionRules* rules_ = nullptr;
+    size_t room_ = 256;
     std::unordered_map<std::string, int> open_;  // folders below the root by relative path
 };
 

@@ -105,13 +105,15 @@ int32_t extractOnlyFileFollowing(FollowStream in, const std::string& destFolder,
                                  const std::function<void(const std::string&, int)>& onEntry,
                                  ExtractionRules* rules) {
     Utf8Locale utf8;
+    FollowStream table = in.fromStart();
+    EntryNames names(readCabNames([&](void* to, size_t n) { return table.read(to, n); }));
     Source source{in};
     Reader a = openFollowing(source, setup);
     if (!a) return kNotFollowed;
     struct archive_entry* e = nullptr;
     int r = archive_read_next_header(a.get(), &e);
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return kNotFollowed;
-    if (!decodeEntryNames(a.get(), e)) return kNotFollowed;
+    if (!names.decode(a.get(), e)) return kNotFollowed;
     EntryRules entryRules;
     std::string rel;
     const Verdict verdict = entryRules.next(e, rel);

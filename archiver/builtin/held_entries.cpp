@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +16,21 @@ constexpr rlim_t kWantedOpenFiles = 1 << 16;
 constexpr rlim_t kOtherOpenFiles = 320;  // the folders kept open (256) and a margin
 constexpr size_t kMaxHeld = 1 << 13;     // bounds the memory of the held headers too (about 2 MiB)
 constexpr size_t kFewOthers = 16;        // handles the process has open besides
+constexpr size_t kMaxFolders = 256;      // enough for deep trees
+// The archive, the file being written (and a copy of it), the handles on
+// the way to a folder, and what other threads of the process open meanwhile.
+constexpr size_t kMargin = 32;
+
+// The handles the process has open now.
+size_t openHandles() {
+    DIR* d = ::opendir("/proc/self/fd");
+    if (!d) return kFewOthers;
+    size_t n = 0;
+    while (struct dirent* e = ::readdir(d))
+        if (e->d_name[0] != '.') ++n;
+    ::closedir(d);
+    return n > 0 ? n - 1 : 0;  // less the listing's own
+}
 
 }  // namespace
 
@@ -41,7 +57,7 @@ int32_t readData(struct archive* in, struct archive_entry* e, NewFile& out, int6
         if (!out.write(buf, size, offset) || !workGoesOn(archive_filter_bytes(in, -1), total)) return 1;
         end = std::max<la_int64_t>(end, offset + static_cast<la_int64_t>(size));
     }
-    if (r != ARCHIVE_EOF) return 1;
+    if (r != ARCHIVE_EOF) return kDamagedData;
     // A sparse file may end in a hole.
     if (archive_entry_size_is_set(e)) end = std::max<la_int64_t>(end, archive_entry_size(e));
     struct timespec times[2];
@@ -63,7 +79,10 @@ OpenFileRoom::OpenFileRoom() {
     raised.rlim_cur = std::max(old_.rlim_cur, std::min(kWantedOpenFiles, old_.rlim_max));
     changed_ = raised.rlim_cur != old_.rlim_cur && ::setrlimit(RLIMIT_NOFILE, &raised) == 0;
     const rlim_t limit = changed_ ? raised.rlim_cur : old_.rlim_cur;
-    entries_ = limit / 2 > kOtherOpenFiles ? std::min<size_t>(kMaxHeld, limit / 2 - kOtherOpenFiles) : 0;
+    const size_t used = openHandles() + kMargin;
+    const size_t free = limit > used ? static_cast<size_t>(limit) - used : 0;
+    entries_ = limit / 2 > kOtherOpenFiles ? std::min<size_t>({kMaxHeld, limit / 2 - kOtherOpenFiles, free / 2}) : 0;
+    folders_ = std::clamp<size_t>(free - entries_, 1, kMaxFolders);
 }
 
 OpenFileRoom::~OpenFileRoom() {
@@ -96,7 +115,11 @@ int32_t HeldEntries::take(struct archive* in, struct archive_entry* e, const std
         onEntry_(rel, total_ > 0 ? static_cast<int>(std::min<la_int64_t>(100, done * 100 / total_)) : 0);
     }
     if (entry.data)
-        if (int32_t r = readData(in, e, *entry.data, total_); r != 0) return r;
+        if (int32_t r = readData(in, e, *entry.data, total_); r != 0) {
+            if (r == kDamagedData) damaged_ = true;
+            open_ = false;
+            return r;
+        }
     entries_.push_back(std::move(entry));
     return 0;
 }

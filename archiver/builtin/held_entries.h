@@ -27,8 +27,12 @@ void entryTimes(struct archive_entry* e, struct timespec times[2]);
 // The mode a regular file of the entry is made with.
 mode_t fileMode(struct archive_entry* e, ExtractionRules* rules);
 
+// readData's answer when the archive's data of the entry is damaged (or
+// cut short), where the archive may still hold headers after it.
+inline constexpr int32_t kDamagedData = 2;
+
 // Copies the entry's data into out and sets its size and times; total is
-// the archive's size, for the progress.
+// the archive's size, for the progress. 1: writing failed or was stopped.
 int32_t readData(struct archive* in, struct archive_entry* e, NewFile& out, int64_t total);
 
 // What placing an entry needs, taken from its header.
@@ -45,10 +49,12 @@ struct ExtractEntry {
     bool regular() const;
 };
 
-// Each held file keeps a handle open, so the soft limit of open files is
-// raised towards the hard one while an extraction runs; the held files take
-// at most half of it, leaving room for the folders kept open and the rest
-// of the process.
+// Each held file keeps a handle open, and so does each folder kept open, so
+// the soft limit of open files is raised towards the hard one while an
+// extraction runs, and both are shared out of what the process has left
+// under it: the held files take at most half of the limit, and the folders
+// what remains, besides a margin for the archive, the file being written
+// and the rest of the process.
 class OpenFileRoom {
 public:
     OpenFileRoom();
@@ -56,11 +62,13 @@ public:
     OpenFileRoom(const OpenFileRoom&) = delete;
     OpenFileRoom& operator=(const OpenFileRoom&) = delete;
     size_t entries() const { return entries_; }
+    size_t folders() const { return folders_; }
 
 private:
     struct rlimit old_ {};
     bool changed_ = false;
     size_t entries_ = 0;
+    size_t folders_ = 1;
 };
 
 // The first entries of an archive, in order, as many as room allows and
@@ -73,10 +81,14 @@ public:
 
     // False once no more are taken: the rest come from a second reading.
     bool open() const { return open_; }
+    // The entry after those held had damaged data (see take).
+    bool damaged() const { return damaged_; }
     std::vector<ExtractEntry>& entries() { return entries_; }
 
     // Takes the entry whose header was just read, with its data, while open.
-    // Non-zero: the reading failed or was stopped.
+    // kDamagedData: its data is damaged, it is not taken and nothing more
+    // is; the reading cannot go on. Other non-zero: writing failed or the
+    // work was stopped.
     int32_t take(struct archive* in, struct archive_entry* e, const std::string& rel, Verdict verdict);
 
 private:
@@ -90,6 +102,7 @@ private:
     int64_t total_;
     const std::function<void(const std::string&, int)>& onEntry_;
     bool open_ = true;
+    bool damaged_ = false;
     std::vector<ExtractEntry> entries_;
 };
 

@@ -21,13 +21,16 @@ int32_t checkWithLibarchive(const std::string& path, ReaderSetup setup);
 // Extracts every entry into destFolder (created when missing). Returns 0, or
 // kUnsafeEntryResult when an entry is refused (see EntryRules) or a folder on
 // an entry's way is a link (the destination included, unless it is the
-// user's own), or 1 for any other failure (a name that is neither UTF-8 nor
-// code page 932 among them). Every header is read before anything gets a
-// name or a folder is made: the data of the first entries is read along
-// with them into nameless files (see HeldEntries), so that most archives
-// are read once. No link is followed on the way to an entry; a regular file
-// gets its name only once complete (see NewFile), so a failure leaves no
-// partial file, nor does the end of the process where files can be nameless.
+// user's own) or another user's (see ExtractFolder::open), or 1 for any
+// other failure (a name that is neither UTF-8 nor code page 932 among them).
+// Every header is read before anything gets a name or a folder is made: the
+// data of the first entries is read along with them into nameless files
+// (see HeldEntries), so that most archives are read once. Data found
+// damaged after that ends the extraction with 1, the entries before it
+// placed. Every reading is of the file opened first. No link is followed on
+// the way to an entry; a regular file gets its name only once complete (see
+// NewFile), so a failure leaves no partial file, nor does the end of the
+// process where files can be nameless.
 // onEntry, when given, hears of every entry with the share of the archive read.
 // With rules: kKeptFileResult, before anything is written, when an entry
 // would replace a kept file; files take the rules' fileMode when set.

@@ -100,6 +100,12 @@ std::vector<WindowsArchive> windowsArchives() {
     return {
         {"cp932.cab", cab({{sj("表だよ\\漢字.txt"), "kanji"}, {sj("報告書.doc"), "report"}}), both},
         {"utf8-marked.cab", cab({{"表だよ\\漢字.txt", "kanji"}, {"報告書.doc", "report"}}, true), both},
+        // A cabinet marks UTF-8 names: an unmarked one is code page 932 even
+        // where its bytes are UTF-8 too (ﾃｽ is "ý" read so).
+        {"halfwidth.cab", cab({{sj("ﾃｽ.txt"), "test"}}), {"ﾃｽ.txt=test"}},
+        {"utf8-marked-latin.cab", cab({{"ý.txt", "y"}}, true), {"ý.txt=y"}},
+        // libgcab marks every name that is not ASCII, whatever its bytes.
+        {"marked-cp932.cab", cab({{sj("報告書.doc"), "report"}}, true), {"報告書.doc=report"}},
         {"level0.lzh", lzhLevel0({{sj("表だよ\\漢字.txt"), "kanji"}, {sj("ソフト能十.txt"), "soft"}}),
          {"ソフト能十.txt=soft", "表だよ/漢字.txt=kanji"}},
         {"level2.lzh", lzhLevel2({{sj("表だよ") + "\xFF", sj("漢字.txt"), "kanji"}, {"", sj("報告書.doc"), "report"}}),
@@ -111,6 +117,9 @@ std::vector<WindowsArchive> windowsArchives() {
         {"cp932.gz", gzip(sj("表ソ.txt"), "table"), {"表ソ.txt=table"}},
         {"utf8.gz", gzip("報告書.doc", "report"), {"報告書.doc=report"}},
         {"cp932.zip", zip({{sj("表だよ/漢字.txt"), "kanji"}, {sj("報告書.doc"), "report"}}), both},
+        // The zip command on Linux stores UTF-8 names with no marking at all
+        // (these bytes are valid code page 932 too).
+        {"utf8-unmarked.zip", zip({{"表だよ/漢字.txt", "kanji"}, {"報告書.doc", "report"}}), both},
         {"cp932.rar", rar4({{sj("表だよ\\漢字.txt"), "kanji"}, {sj("報告書.doc"), "report"}}), both},
     };
 }

@@ -10,16 +10,25 @@
 namespace howa::test {
 
 struct TarEntry {
-    char type;  // '0' file, '1' hard link, '2' symbolic link, '5' folder
+    char type;  // '0' file, '1' hard link, '2' symbolic link, '5' folder ('L' a long name)
     std::string name;
     std::string data;  // a file's bytes, or a link's target
 };
 
+inline std::string tarOf(const std::vector<TarEntry>& entries);
+
+// A name too long for the header goes before it, as GNU tar writes it.
+inline std::string longNameOf(const std::string& name) {
+    std::string block = tarOf({{'L', "././@LongLink", name + '\0'}});
+    return block.substr(0, block.size() - 1024);
+}
+
 inline std::string tarOf(const std::vector<TarEntry>& entries) {
     std::string out;
     for (const TarEntry& e : entries) {
+        if (e.name.size() >= 100) out += longNameOf(e.name);
         char h[512] = {};
-        const bool hasData = e.type == '0';
+        const bool hasData = e.type == '0' || e.type == 'L';
         std::snprintf(h, 100, "%s", e.name.c_str());
         std::snprintf(h + 100, 8, "%07o", e.type == '5' ? 0755 : 0644);
         std::snprintf(h + 108, 8, "%07o", 0);
