@@ -101,6 +101,8 @@ bool renameNoReplace(const std::string& from, const std::string& to);
 
 // Makes a new folder only this user can enter (mode 0700) inside base, with
 // a fresh name starting "howa-"; returns its path ending in the separator.
+// On POSIX systems a marker inside names the run (pid, start, namespaces):
+// only such a folder of a dead run is removed by a later run.
 std::string makePrivateFolder(const std::string& base);
 
 // Puts the folder's entries on the disk.
