@@ -4,6 +4,7 @@
 // written through or left readable by others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -545,6 +546,79 @@ TEST(Names, AFileThatConvertsAlsoRestores) {
         ASSERT_EQ(d.go(false, temp.folder(), {work.file(names[0])}, true), RunResult::Finished) << d.error;
         EXPECT_EQ(work.names(), std::vector<std::string>{r.name});
         EXPECT_TRUE(readFile(input) == original);
+    }
+}
+
+// Every mode and archive kind over names with bytes some path loses (TAB,
+// LF, other control characters, a character code page 932 stores as
+// another's): the file comes back under exactly its name, or the name is
+// refused in the run's check phase, before any file of the run is written or
+// asked about. Never is a file restored under another name, or a file of the
+// user's replaced.
+TEST(Names, EveryModeAndKindGivesBackTheNameOrRefusesItFirst) {
+    enum Kind { Standard, Gz, Cab, Lzh };
+    const char* kindNames[] = {"standard", "gz", "cab", "lzh"};
+    const struct Row {
+        std::string name;
+        int32_t refused[4];  // per kind; 0: round-trips
+    } rows[] = {
+        {"tab\tname.doc", {0, errGzipName, 0, 0}},
+        {"a.b\tc", {errBadExtension, errGzipName, 0, 0}},
+        {"line\nfeed.doc", {0, errGzipName, 0, 0}},
+        {"cr\rx.doc", {0, errGzipName, 0, 0}},
+        {"c\x01x.doc", {0, errGzipName, 0, 0}},
+        {"d\x7f.doc", {0, errGzipName, 0, 0}},
+        {"e.d\x1f", {errBadExtension, errGzipName, 0, 0}},
+        {"\xe2\x88\x92.doc", {0, 0, 0, 0}},  // U+2212, which code page 932 keeps as U+FF0D
+        {"\xef\xbc\x8d.doc", {0, 0, 0, 0}},  // U+FF0D itself
+        {"\xe8\xa1\xa8\xe7\xa4\xba.doc", {0, 0, 0, 0}},  // 表示: a 0x5C second byte in code page 932
+        {"a\xff.doc", {0, errUnusableName, errUnusableName, errUnusableName}},
+    };
+    // What the name would come back as if lost, and a file there of the user's.
+    const std::vector<std::string> users = {"a", "tab\tname", "line\nfeed", "\xef\xbc\x8d.doc"};
+    for (const Row& r : rows) {
+        for (int kind = Standard; kind <= Lzh; ++kind) {
+            // Each case on its own: a fatal failure ends that case only.
+            [&] {
+                SCOPED_TRACE(r.name + " " + kindNames[kind]);
+                test::TempDir work, temp;
+                for (const std::string& u : users)
+                    if (u != r.name) work.write(u, "the user's " + u);
+                const std::string original = randomBytes(3000, 4);
+                const std::string input = work.write(r.name, original);
+                const std::string other = work.write("other.doc", "another file of the run");
+                std::vector<std::string> before = work.names();
+                BatchOf c;
+                c.options.dec = kind == Standard ? 0 : 1;
+                c.options.cmp = kind == Gz ? kCmpGz : kind == Cab ? kCmpCab : kCmpLzh;
+                const RunResult result = c.go(true, temp.folder(), {other, input}, true);
+                const int32_t refused = r.refused[kind];
+                if (refused) {
+                    EXPECT_EQ(result, RunResult::Failed);
+                    EXPECT_EQ(c.error, refused);
+                    EXPECT_EQ(work.names(), before);  // nothing converted, not even the other file
+                    EXPECT_EQ(c.ui.texts().size(), 1u);  // the refusal alone, no question before it
+                    EXPECT_TRUE(temp.names().empty());
+                    return;
+                }
+                ASSERT_EQ(result, RunResult::Finished) << c.error;
+                const std::string converted = work.file(fstrRemoveExtension(r.name) + "_E.txt");
+                ASSERT_TRUE(fs::exists(converted));
+                BatchOf d;
+                ASSERT_EQ(d.go(false, temp.folder(), {converted}, true), RunResult::Finished) << d.error;
+                ASSERT_TRUE(fs::exists(input));
+                EXPECT_TRUE(readFile(input) == original);
+                for (const std::string& u : users) {
+                    if (u != r.name) {
+                        EXPECT_EQ(readFile(work.file(u)), "the user's " + u) << u;
+                    }
+                }
+                before.erase(std::find(before.begin(), before.end(), "other.doc"));
+                before.push_back("other_E.txt");
+                std::sort(before.begin(), before.end());
+                EXPECT_EQ(work.names(), before);
+            }();
+        }
     }
 }
 
