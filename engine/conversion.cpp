@@ -394,8 +394,15 @@ void RestoreCompressed(EngineContext& ctx, const std::string& input, const std::
     } catch (const HowaError& e) {
         // Refused for a clash, nothing was written: the converted file is
         // whole. A body that did not decode left no archive.
-        if (decoded && e.number() != errSameFile) keepDecodedArchive(ctx.ui, archive, input);
-        throw;
+        if (!decoded || e.number() == errSameFile) throw;
+        const std::string keptAt = keepDecodedArchive(ctx.ui, archive, input);
+        if (keptAt.empty()) throw;
+        // The error names the archive where it is now, not the temporary
+        // folder it left.
+        std::string text = e.description();
+        for (size_t at = text.find(archive); at != std::string::npos; at = text.find(archive, at + keptAt.size()))
+            text.replace(at, archive.size(), keptAt);
+        raise(e.number(), text);
     }
     if (!decoded) return;  // stopped while decoding
     deleteFile(archive);

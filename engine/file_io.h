@@ -129,6 +129,8 @@ enum class Lookup { Missing, File, Folder, Other };
 // Looks a path up (following links); Missing when nothing is there.
 Lookup lookupPath(const std::string& path);
 bool isPlainFile(const std::string& path);
+// A symbolic link is at the path itself, whatever it names (nothing included).
+bool isLinkEntry(const std::string& path);
 // This process may write the file, or create files in the folder.
 bool isWritable(const std::string& path);
 // Size in bytes; raises the file error when it cannot be read.
