@@ -300,8 +300,20 @@ TEST(SharedTemp, ARunInAnotherPidNamespaceKeepsItsFolder) {
         // The new PID namespace takes the next child, which sees a /proc of its own.
         ::close(ready[0]);
         ::close(release[1]);
-        const int flags = CLONE_NEWPID | CLONE_NEWNS | (::geteuid() == 0 ? 0 : CLONE_NEWUSER);
-        if (::unshare(flags) != 0) ::_exit(77);
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWPID | CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0) ::_exit(77);
+        if (uid != 0) {
+            // The same user inside, so that its folder is this user's.
+            auto put = [](const char* file, const std::string& text) {
+                std::ofstream f(file);
+                return static_cast<bool>(f << text << std::flush);
+            };
+            if (!put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+                !put("/proc/self/setgroups", "deny") ||
+                !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+                ::_exit(77);
+        }
         pid_t inner = ::fork();
         if (inner == 0) {
             if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
