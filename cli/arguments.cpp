@@ -52,7 +52,10 @@ const char* usageText() {
 
 bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {
     out = Arguments{};
-    if (args.empty()) return true;  // help
+    if (args.empty()) {
+        error = "コマンドを指定してください。";
+        return false;
+    }
     const std::string& cmd = args[0];
     if (cmd == "--help" || cmd == "-h" || cmd == "help") return true;
     if (cmd == "--version") {

@@ -96,6 +96,7 @@ int runBatch(const Arguments& args) {
         if (listed) continue;
         Lookup kind = lookupPath(p);
         if (kind == Lookup::Missing) std::cerr << "howa: 見つからないファイル: " << p << '\n';
+        else if (kind == Lookup::Other) std::cerr << "howa: 対象ファイル: " << p << '\n';
         else if (kind == Lookup::File && fileSize(p) > 0) std::cerr << "howa: 未処理のファイル: " << p << '\n';
     }
 

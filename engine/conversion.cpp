@@ -56,11 +56,12 @@ void encodeTempArchive(EngineContext& ctx, const std::string& input, const std::
 constexpr const char* kPackingCaptions[] = {"CABで圧縮中・・・", "LZHで圧縮中・・・", "TARで圧縮中・・・"};
 
 // The kind an automatic choice takes: the first archiver present.
-int32_t firstPresentKind(EngineContext& ctx) {
+int32_t firstPresentKind(ArchiverPort& archivers) {
     for (int32_t code : {kCmpCab, kCmpLzh, kCmpGz})
-        if (ctx.archivers.compressorPresent(code)) return code;
+        if (archivers.compressorPresent(code)) return code;
     return kCmpNoneAvailable;
 }
+int32_t firstPresentKind(EngineContext& ctx) { return firstPresentKind(ctx.archivers); }
 
 int64_t sizeOrZero(const std::string& path) {
     try {
@@ -77,11 +78,16 @@ bool followPacking(EngineContext& ctx, int32_t code, const std::string& input) {
 }
 
 // The archive's name carries back only as the extraction reads it: as
-// UTF-8, and with a backslash taken as a separator.
-void refuseUnusableName(const std::string& input) {
+// UTF-8, and with a backslash taken as a separator. gzip's stored name
+// comes back only without control characters (a TAB or LF in it would make
+// the extraction fall back to the archive's name).
+void refuseUnusableName(const std::string& input, int32_t code) {
     const std::string bare = fstrStripPath(input);
     if (!validUtf8(bare) || bare.find('\\') != std::string::npos)
         raise(errUnusableName, input + ": 書庫に入れられない名前です。");
+    if (code == kCmpGz)
+        for (unsigned char c : bare)
+            if (c < 0x20 || c == 0x7F) raise(errGzipName, input + ": gzipに入れられない名前です。");
 }
 
 // Packing and encoding at once: the encoder follows the archive while the
@@ -90,7 +96,7 @@ void refuseUnusableName(const std::string& input) {
 // the rest is encoded.
 void convertFollowed(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
                      bool showProgress, int32_t code) {
-    refuseUnusableName(input);
+    refuseUnusableName(input, code);
     const std::string archive = tempArchivePath(ctx, input, code);
     refuseSameFile(input, archive);
     if (lookupPath(archive) == Lookup::File) deleteFile(archive);
@@ -182,6 +188,17 @@ void checkStorableExtension(const std::string& input) {
             raise(errBadExtension, input + ": 拡張子「" + ext + "」は復元できない文字を含みます。");
 }
 
+void refuseUnconvertibleName(const ConversionOptions& options, ArchiverPort& archivers, const std::string& input) {
+    if (options.pTypeOfDec() == 0) {
+        checkStorableExtension(input);
+        return;
+    }
+    int32_t code = options.pTypeOfCmp();
+    if (code == kCmpAuto) code = firstPresentKind(archivers);
+    if (code == kCmpNoneAvailable) checkStorableExtension(input);  // converted standard then
+    else if (code == kCmpCab || code == kCmpLzh || code == kCmpGz) refuseUnusableName(input, code);
+}
+
 void ConvertFile(EngineContext& ctx, const std::string& input, const std::string& destination, bool deleteInput,
                  bool showProgress) {
     if (stoppedByTermination(ctx)) return;
@@ -190,6 +207,7 @@ void ConvertFile(EngineContext& ctx, const std::string& input, const std::string
     const bool compressed = ctx.options.pTypeOfDec() != 0;
     if (compressed && ctx.options.pTypeOfCmp() == kCmpNoneChosen)
         raise(errNoCompressKind, "圧縮形式が選択されていません。");
+    refuseUnconvertibleName(ctx.options, ctx.archivers, input);  // refusals before questions
     ctx.replaceAgreed = false;
     if (fblnOutputExists(input, destination)) {
         if (ctx.ui.message("同名のファイルが変換先に存在します。上書きしますか？", MsgButtons::YesNo,
@@ -282,7 +300,7 @@ int32_t flngCompressToTemp(EngineContext& ctx, const std::string& input, int32_t
         if (code == kCmpNoneAvailable) return code;
     }
     if (code != kCmpCab && code != kCmpLzh && code != kCmpGz) return 0;
-    refuseUnusableName(input);
+    refuseUnusableName(input, code);
     std::string archive = tempArchivePath(ctx, input, code);
     refuseSameFile(input, archive);
     // An archiver's "u" command would merge into an archive left by an
@@ -381,8 +399,15 @@ void RestoreCompressed(EngineContext& ctx, const std::string& input, const std::
     } catch (const HowaError& e) {
         // Refused for a clash, nothing was written: the converted file is
         // whole. A body that did not decode left no archive.
-        if (decoded && e.number() != errSameFile) keepDecodedArchive(ctx.ui, archive, input);
-        throw;
+        if (!decoded || e.number() == errSameFile) throw;
+        const std::string keptAt = keepDecodedArchive(ctx.ui, archive, input);
+        if (keptAt.empty()) throw;
+        // The error names the archive where it is now, not the temporary
+        // folder it left.
+        std::string text = e.description();
+        for (size_t at = text.find(archive); at != std::string::npos; at = text.find(archive, at + keptAt.size()))
+            text.replace(at, archive.size(), keptAt);
+        raise(e.number(), text);
     }
     if (!decoded) return;  // stopped while decoding
     deleteFile(archive);

@@ -65,6 +65,13 @@ std::string checkedStoredExtension(const std::string& convertedPath);
 // character (errBadExtension).
 void checkStorableExtension(const std::string& input);
 
+// Refuses a name the conversion under these options could not give back
+// exactly, before any question and before anything is written: a standard
+// conversion's extension (errBadExtension), a name no archive carries back
+// (errUnusableName), a control character gzip's stored name loses
+// (errGzipName). The batch run's check phase calls it for every file.
+void refuseUnconvertibleName(const ConversionOptions& options, ArchiverPort& archivers, const std::string& input);
+
 // TEMP, else TMPDIR, else the system's temporary folder; ends in the separator.
 std::string defaultTempFolder();
 

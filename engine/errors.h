@@ -18,6 +18,8 @@ inline constexpr int32_t errDiskFull = 61;
 inline constexpr int32_t errDiskNotReady = 71;
 inline constexpr int32_t errPathFileAccess = 75;
 inline constexpr int32_t errPathNotFound = 76;
+// Reading past the end: a header read from a file of 0 bytes.
+inline constexpr int32_t errPastEnd = 62;
 
 // The program's own numbers: 0x80040000 + 1000 ... 1012.
 inline constexpr int32_t errBase = static_cast<int32_t>(0x80040000u);
@@ -46,6 +48,7 @@ inline constexpr int32_t errNotPlainFile = errBase + 1041;     // a FIFO, device
 inline constexpr int32_t errBadExtension = errBase + 1042;     // extension the restoration could not give back
 inline constexpr int32_t errOutputAppeared = errBase + 1043;   // a file of the output's name appeared meanwhile
 inline constexpr int32_t errUnusableName = errBase + 1044;     // name an archive could not carry back
+inline constexpr int32_t errGzipName = errBase + 1045;         // control character in a name gzip would lose
 
 class HowaError : public std::runtime_error {
 public:

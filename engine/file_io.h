@@ -101,6 +101,8 @@ bool renameNoReplace(const std::string& from, const std::string& to);
 
 // Makes a new folder only this user can enter (mode 0700) inside base, with
 // a fresh name starting "howa-"; returns its path ending in the separator.
+// On POSIX systems a marker inside names the run (pid, start, namespaces):
+// only such a folder of a dead run is removed by a later run.
 std::string makePrivateFolder(const std::string& base);
 #ifndef _WIN32
 // A real folder (no link) of this user's that only they can enter (0700).
@@ -135,6 +137,8 @@ enum class Lookup { Missing, File, Folder, Other };
 // Looks a path up (following links); Missing when nothing is there.
 Lookup lookupPath(const std::string& path);
 bool isPlainFile(const std::string& path);
+// A symbolic link is at the path itself, whatever it names (nothing included).
+bool isLinkEntry(const std::string& path);
 // This process may write the file, or create files in the folder.
 bool isWritable(const std::string& path);
 // Size in bytes; raises the file error when it cannot be read.

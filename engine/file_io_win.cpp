@@ -317,6 +317,9 @@ Lookup lookupPath(const std::string& path) {
 
 bool isPlainFile(const std::string& path) { return lookupPath(path) == Lookup::File; }
 
+// GetFileAttributesW does not follow a link, so lookupPath sees it already.
+bool isLinkEntry(const std::string&) { return false; }
+
 bool isWritable(const std::string& path) {
     std::wstring w;
     try {

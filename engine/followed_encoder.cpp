@@ -23,9 +23,12 @@ constexpr size_t kPrefixKept = 64 * 1024;
 // tells something of the archive's size.
 constexpr uint64_t kGuessFrom = 1 << 20;
 
+// Digits of the size field for an archive of n bytes, at most those of the
+// largest size a header holds.
 int bitsOf(uint64_t n) {
+    n = std::min<uint64_t>(n, static_cast<uint64_t>(kMaxStoredSize));
     int bits = 1;
-    while (bits < 31 && (n >> bits) != 0) ++bits;
+    while ((n >> bits) != 0) ++bits;
     return bits;
 }
 
@@ -146,7 +149,7 @@ bool FollowedEncoder::follow() {
     std::unique_ptr<InputFile> in;
     for (;;) {
         // Waiting for the guess needs some of the archive, the encoding any new byte.
-        const uint64_t wanted = out_ ? done_ : kGuessFrom - 1;
+        const uint64_t wanted = heldAt_ ? heldAt_ : out_ ? done_ : kGuessFrom - 1;
         const GrowingFile::Extent extent = follow_.lengths.waitBeyond(lost_ ? UINT64_MAX - 1 : wanted);
         if (stopping_) return false;
         if (extent.end != GrowingFile::End::Open) return extent.end == GrowingFile::End::Complete;
@@ -164,6 +167,16 @@ bool FollowedEncoder::follow() {
         }
         const uint64_t length = extent.length;
         const uint64_t guess = estimate(length);
+        taken_ = length;
+        if (guess > static_cast<uint64_t>(kMaxStoredSize)) {
+            // Likely too large for a header: encoding on would write GiBs of
+            // text for nothing. Only the lengths are followed meanwhile; the
+            // finished archive's size decides, and one that fits is encoded
+            // on from here.
+            heldAt_ = length;
+            continue;
+        }
+        heldAt_ = 0;
         if (!out_) {
             openOutput(bitsOf(guess));
         } else if (bitsOf(length) > bits_) {
@@ -236,6 +249,7 @@ bool FollowedEncoder::complete(UserSurface& ui, bool showProgress) {
         if (ended_.wait_for(lock, std::chrono::milliseconds(5), [&] { return finished_; })) break;
     }
     thread_.join();
+    if (error_) out_.reset();  // nothing of a failed encoding stays
     rethrow();
     return true;
 }

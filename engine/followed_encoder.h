@@ -61,6 +61,9 @@ public:
         int redone = 0;
     };
     Record record() const { return record_; }
+    // The archive's length the encoding last took in while the packer wrote
+    // (for tests that must not end the packing before it is seen).
+    uint64_t lengthTaken() const { return taken_.load(); }
 
 private:
     void run();
@@ -88,6 +91,7 @@ private:
     uint64_t done_ = 0;         // archive bytes encoded into out_
     std::vector<uint8_t> prefix_;  // the first archive bytes as they were encoded
     bool lost_ = false;         // the published bytes could not be read as given
+    uint64_t heldAt_ = 0;       // the archive's length when the guess said too large; 0 encoding
     struct Pace {
         uint64_t length = 0, consumed = 0;  // archive bytes out for input bytes packed
     };
@@ -97,6 +101,7 @@ private:
 
     std::atomic<uint64_t> progress_{0};
     std::atomic<uint64_t> total_{0};
+    std::atomic<uint64_t> taken_{0};
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::condition_variable ended_;

@@ -203,7 +203,7 @@ namespace {
 
 HowaHeader readHeader(const std::string& path, bool kindOnly) {
     ConvertedInput in(path);
-    if (in.fileSize() == 0) raise(62, path + ": ファイルが空です。");
+    if (in.fileSize() == 0) raise(errPastEnd, path + ": ファイルが空です。");
     HeaderScanner scanner(kindOnly);
     // The first read is small: most files are judged by their first bytes.
     std::vector<uint8_t> buf(kindOnly ? 4096 : 64 * 1024);

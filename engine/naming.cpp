@@ -35,7 +35,10 @@ OutputName fudtGetOutputName(const std::string& inputPath, const std::string& de
 }
 
 bool fblnOutputExists(const std::string& inputPath, const std::string& destination) {
-    return isPlainFile(outputNameFor(inputPath, destination, true, {}).path());
+    // A link at the name is an entry the output would replace, wherever it
+    // points (nowhere included); it is never followed.
+    const std::string path = outputNameFor(inputPath, destination, true, {}).path();
+    return isPlainFile(path) || isLinkEntry(path);
 }
 
 }  // namespace howa

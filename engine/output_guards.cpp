@@ -17,7 +17,7 @@ void refuseSameFile(const std::string& input, const std::string& other) {
 // before it replaces one or before the input is deleted.
 OutputRules rulesFor(const std::optional<bool>& replaceAgreed, const std::string& input,
                      const std::string& outputPath, bool deleteInput) {
-    const bool there = lookupPath(outputPath) != Lookup::Missing;
+    const bool there = lookupPath(outputPath) != Lookup::Missing || isLinkEntry(outputPath);
     OutputRules rules;
     rules.mayReplace = replaceAgreed.value_or(there);
     rules.durable = deleteInput || (rules.mayReplace && there);
@@ -67,7 +67,7 @@ bool moveNoReplace(const std::string& from, const std::string& to, int mode) {
 // A decoded archive that could not be extracted is the user's data: it goes
 // beside the converted file under its own name (or a numbered one, never
 // over a file), and the user is told where.
-void keepDecodedArchive(UserSurface& ui, const std::string& archive, const std::string& convertedPath) {
+std::string keepDecodedArchive(UserSurface& ui, const std::string& archive, const std::string& convertedPath) {
     const std::string folder = fstrAddBackslash(fstrRemoveFileSpec(convertedPath));
     const std::string name = fstrStripPath(archive);
     const std::string stem = fstrRemoveExtension(name), ext = fstrFindExtension(name);
@@ -82,8 +82,9 @@ void keepDecodedArchive(UserSurface& ui, const std::string& archive, const std::
             // converted file alone keeps the data.
         }
     }
-    if (kept.empty()) return;
+    if (kept.empty()) return kept;
     ui.message("解凍できなかった書庫を次の場所に残しました。\r\n" + kept, MsgButtons::Ok, MsgIcon::Information);
+    return kept;
 }
 
 }  // namespace howa

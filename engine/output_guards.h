@@ -30,7 +30,8 @@ bool validUtf8(const std::string& text);
 bool moveNoReplace(const std::string& from, const std::string& to, int mode);
 
 // Moves the archive beside the converted file under its own name, or a
-// numbered one, and tells the user where.
-void keepDecodedArchive(UserSurface& ui, const std::string& archive, const std::string& convertedPath);
+// numbered one, and tells the user where; returns where ("" when it could
+// not be kept).
+std::string keepDecodedArchive(UserSurface& ui, const std::string& archive, const std::string& convertedPath);
 
 }  // namespace howa

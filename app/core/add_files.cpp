@@ -30,6 +30,9 @@ void AddFilesToList(const std::vector<std::string>& paths, FileList& list, UserS
         for (const std::string& path : paths) {
             Lookup kind = lookupPath(path);
             if (kind == Lookup::Missing) raise(errFileNotFound, path);
+            // A FIFO, device or socket has no length to look at: refused
+            // as what it is, like a missing path.
+            if (kind == Lookup::Other) raise(errNotPlainFile, path);
             if (kind == Lookup::Folder) {
                 folders.push_back(shownName(path));
                 continue;

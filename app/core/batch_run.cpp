@@ -71,6 +71,10 @@ RunResult BatchRun::run(bool convert, const RunRequest& request) {
                 if (converted == convert) {
                     rejected.push_back(path);
                     list_.RemoveListItem(n);
+                } else if (convert) {
+                    // A name the conversion could not give back ends the run
+                    // here, before any file is written.
+                    refuseUnconvertibleName(options_, archivers_, path);
                 }
             }
         }

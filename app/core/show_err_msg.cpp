@@ -41,6 +41,9 @@ std::string errorMessageText(int32_t number, const std::string& text, const std:
     case errOutputAppeared: return "処理中に同名のファイルが出力先に作られたため、そのファイルを残して中断しました。";
     case errUnusableName:
         return "ファイル名にUTF-8でない文字か「\\」が含まれているため圧縮変換できません。標準変換を使用してください。";
+    case errGzipName:
+        return "ファイル名に制御文字 (タブ、改行など) が含まれているためgzipでは圧縮変換できません。CABかLZHを使用してください。";
+    case errPastEnd: return "ファイルの大きさが0バイトのため処理できません。";
     default: break;
     }
     return "予期せぬエラーが発生しました。\r\n"

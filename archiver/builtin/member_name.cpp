@@ -52,7 +52,9 @@ std::optional<std::string> memberNameText(std::string_view stored) {
 }
 
 StoredName storedMemberName(std::string_view utf8Name) {
-    if (auto cp = cp932::fromUtf8(utf8Name); cp && (*cp == utf8Name || !isUtf8(*cp))) return {*cp, false};
+    // Only a form that reads back as this very name: some characters (U+2212
+    // MINUS SIGN) go into code page 932 as the code of another (U+FF0D).
+    if (auto cp = cp932::fromUtf8(utf8Name); cp && memberNameText(*cp) == std::string(utf8Name)) return {*cp, false};
     return {std::string(utf8Name), true};
 }
 

@@ -4,6 +4,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -207,6 +210,111 @@ TEST(Cli, InterruptStopsWithoutPartialOutput) {
     EXPECT_EQ(r.status, 130) << r.err;
     EXPECT_NE(r.err.find("中止されました。"), std::string::npos);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"big.bin"});
+}
+
+// What a user meets at the edges: something that is no plain file, a file
+// of 0 bytes, a link left at the output's name, an archive kept after a
+// failed extraction, no command at all. Each gets its own message and exit
+// status, never an unexpected error or another case's message.
+TEST(Cli, MessagesAndExitCodesAtTheEdges) {
+    struct Case {
+        const char* what;
+        std::function<std::vector<std::string>(test::TempDir&)> setUp;  // the arguments
+        int status;
+        const char* shown;      // on stderr
+        const char* notShown;   // nor this (when given)
+        std::function<void(test::TempDir&, const Result&)> check;  // what is left
+    };
+    auto fifo = [](test::TempDir& d) {
+        const std::string path = d.file("pipe.doc");
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        return path;
+    };
+    auto isLinkTo = [](const std::string& path, const std::string& target) {
+        std::error_code ec;
+        return std::filesystem::is_symlink(std::filesystem::symlink_status(path)) &&
+               std::filesystem::read_symlink(path, ec).string() == target;
+    };
+    const Case cases[] = {
+        {"no command", [](test::TempDir&) { return std::vector<std::string>{}; }, 2, "使い方:", nullptr,
+         [](test::TempDir&, const Result& r) { EXPECT_EQ(r.out, ""); }},
+        {"convert a FIFO", [&](test::TempDir& d) { return std::vector<std::string>{"convert", "--quiet", fifo(d)}; },
+         1, "通常のファイルではないため処理できません。", "0バイト", nullptr},
+        {"restore a FIFO", [&](test::TempDir& d) { return std::vector<std::string>{"restore", "--quiet", fifo(d)}; },
+         1, "通常のファイルではないため処理できません。", "0バイト", nullptr},
+        {"convert a device", [](test::TempDir&) { return std::vector<std::string>{"convert", "--quiet", "/dev/null"}; },
+         1, "通常のファイルではないため処理できません。", "0バイト", nullptr},
+        {"info on an empty file",
+         [](test::TempDir& d) { return std::vector<std::string>{"info", d.write("empty.txt", "")}; }, 1,
+         "0バイトのため", "予期せぬエラー", nullptr},
+        {"info on a /proc file", [](test::TempDir&) { return std::vector<std::string>{"info", "/proc/self/status"}; },
+         1, "0バイトのため", "予期せぬエラー", nullptr},
+        // A dangling link at the output's name is a name taken: asked about
+        // (declined without a terminal), never followed.
+        {"a dangling link at the converted name, declined",
+         [](test::TempDir& d) {
+             std::filesystem::create_symlink(d.file("target"), d.file("p_E.txt"));
+             return std::vector<std::string>{"convert", "--quiet", d.write("p.doc", "plain")};
+         },
+         1, "上書きしますか？", "途中で作られた",
+         [&](test::TempDir& d, const Result&) {
+             EXPECT_TRUE(isLinkTo(d.file("p_E.txt"), d.file("target")));
+             EXPECT_FALSE(std::filesystem::exists(d.file("target")));
+         }},
+        {"a dangling link at the converted name, replaced",
+         [](test::TempDir& d) {
+             std::filesystem::create_symlink(d.file("target"), d.file("p_E.txt"));
+             return std::vector<std::string>{"convert", "--quiet", "--yes", d.write("p.doc", "plain")};
+         },
+         0, "変換終了", "途中で作られた",
+         [](test::TempDir& d, const Result&) {
+             EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(d.file("p_E.txt"))));
+             EXPECT_FALSE(std::filesystem::exists(d.file("target")));
+         }},
+        // Restoring replaces what is at the name; a link goes, its target is not made.
+        {"a dangling link at the restored name",
+         [](test::TempDir& d) {
+             const std::string plain = d.write("p.doc", "plain");
+             EXPECT_EQ(runCli(d, {"convert", "--quiet", "--mode", "normal", "--delete", plain}).status, 0);
+             std::filesystem::create_symlink(d.file("target"), plain);
+             return std::vector<std::string>{"restore", "--quiet", d.file("p_E.txt")};
+         },
+         0, "復元終了", "途中で作られた",
+         [](test::TempDir& d, const Result&) {
+             EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(d.file("p.doc"))));
+             EXPECT_EQ(test::readFile(d.file("p.doc")), "plain");
+             EXPECT_FALSE(std::filesystem::exists(d.file("target")));
+         }},
+        // The extraction fails (a folder holds the restored name): the
+        // archive stays beside the converted file, and the details say so.
+        {"an archive kept after a failed extraction",
+         [](test::TempDir& d) {
+             const std::string doc = d.write("x.doc", randomBytes(5000, 3));
+             EXPECT_EQ(runCli(d, {"convert", "--quiet", "--format", "cab", "--delete", doc}).status, 0);
+             std::filesystem::create_directory(doc);
+             return std::vector<std::string>{"restore", "--quiet", "--yes", d.file("x_E.txt")};
+         },
+         1, "解凍中にエラーが発生しました。", nullptr,
+         [](test::TempDir& d, const Result& r) {
+             EXPECT_NE(r.err.find("howa: 詳細: " + d.file("x.cab")), std::string::npos) << r.err;
+             EXPECT_TRUE(std::filesystem::exists(d.file("x.cab")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir, temp;
+        const std::vector<std::string> args = c.setUp(dir);
+        ::setenv("TEMP", temp.path().c_str(), 1);  // no private folder under TEMP may be named
+        const Result r = runCli(dir, args);
+        ::unsetenv("TEMP");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+        if (c.notShown) {
+            EXPECT_EQ(r.err.find(c.notShown), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(r.err.find(temp.path()), std::string::npos) << r.err;  // a path the run's folder had
+        if (c.check) c.check(dir, r);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/encoder.h"
 #include "engine/errors.h"
 #include "engine/followed_encoder.h"
+#include "support/error_of.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
 
@@ -43,6 +44,8 @@ struct Script {
     bool tellPath = true;
     // Holds on past the first MiB until the encoder has made its guess.
     bool waitForGuess = false;
+    // Ends the packing only once the encoder took in the whole length.
+    bool waitForLength = false;
 };
 
 constexpr size_t kChunk = 64 * 1024;
@@ -55,6 +58,12 @@ bool partialFilesIn(const std::string& folder) {
 
 void waitForPartialFileIn(const std::string& folder) {
     for (int i = 0; i < 20000 && !partialFilesIn(folder); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Until the encoder took in the archive's length, or gave up.
+void waitForLengthTaken(FollowedEncoder& encoder, FollowedArchive& follow, uint64_t length) {
+    for (int i = 0; i < 20000 && encoder.lengthTaken() != length && !follow.lengths.readerGone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // Writes bytes as archive through a partial file, publishing as it goes.
@@ -120,6 +129,8 @@ TEST(FollowedEncoder, GivesTheFileThatEncodingTheFinishedArchiveGives) {
         {"guess holds", 3u << 20, 1, 0, false, true, true},
         {"grows past the guessed header", (2u << 20) + 70000, -1, 0, false, true, true},
         {"ends smaller than guessed", 3u << 19, 8, 0, false, true, true},
+        // The pace says 1.5 GB, past what a header holds: only the real size may refuse.
+        {"guessed past the largest size", 3u << 19, 1000, 0, false, true, true, true},
         {"one byte below a power of two", (2u << 20) - 1},
         {"at a power of two", 2u << 20},
         {"tells no share", 3u << 20, 0},
@@ -137,6 +148,7 @@ TEST(FollowedEncoder, GivesTheFileThatEncodingTheFinishedArchiveGives) {
         encoder.start();
         std::thread writer([&] { pack(r.follow, r.archive, bytes, s); });
         writer.join();
+        if (s.waitForLength) waitForLengthTaken(encoder, r.follow, s.size);
         r.follow.lengths.finish();
         ASSERT_TRUE(encoder.complete(r.ui, true));
         encoder.commit();
@@ -155,6 +167,50 @@ TEST(FollowedEncoder, GivesTheFileThatEncodingTheFinishedArchiveGives) {
         } else if (name == "writes everything again") {
             EXPECT_EQ(record.redone, 1);
         }
+    }
+}
+
+// An archive past the largest size a header holds is refused as too large
+// (errTooLarge), whether the encoder had begun or not; nothing is left. The
+// archive is sparse past its first bytes: no GiB is written.
+TEST(FollowedEncoder, AnArchiveTooLargeForTheHeaderIsRefusedAsTooLarge) {
+    const struct Row {
+        const char* name;
+        size_t written;  // real bytes published before the archive grows past the bound
+        int shareScale;  // as in Script
+    } rows[] = {
+        {"at once", 0, 0},
+        {"after the encoding began", 2u << 20, 0},
+        {"its pace telling so from the start", 2u << 20, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Followed f;
+        const auto size = static_cast<uint64_t>(kMaxStoredSize) + 1;
+        FollowedEncoder encoder(f.follow, f.archive, f.output, {}, std::string(kMarkerCompressed),
+                                static_cast<int64_t>(size));
+        encoder.start();
+        const std::string partial = f.archive + ".partial";
+        FILE* out = std::fopen(partial.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        f.follow.writingAt(partial);
+        if (r.written) {
+            const std::string bytes = randomBytes(r.written, 8);
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fflush(out);
+            f.follow.lengths.grew(bytes.size());
+            if (r.shareScale) f.follow.packed(static_cast<int64_t>(r.written), static_cast<int64_t>(size));
+            if (!r.shareScale) waitForPartialFileIn(f.work.folder());  // the encoding began
+        }
+        std::fclose(out);
+        fs::resize_file(partial, size);
+        f.follow.lengths.grew(size);
+        if (r.shareScale) f.follow.packed(static_cast<int64_t>(size), static_cast<int64_t>(size));
+        waitForLengthTaken(encoder, f.follow, size);
+        fs::rename(partial, f.archive);
+        f.follow.lengths.finish();
+        EXPECT_EQ(errorOf([&] { encoder.complete(f.ui, false); }), errTooLarge);
+        EXPECT_EQ(f.work.names(), std::vector<std::string>{"packed.gz"});
     }
 }
 

@@ -4,9 +4,12 @@
 // written through or left readable by others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include "archiver/builtin/builtin_archiver.h"
 #include "archiver/probe.h"
 #include "engine/errors.h"
+#include "engine/file_io.h"
 #include "engine/head.h"
 #include "engine/naming.h"
 #include "support/error_of.h"
@@ -172,9 +176,26 @@ unsigned long long startOf(pid_t pid) {
     return at == std::string::npos ? 0 : std::strtoull(stat.c_str() + at + 1, nullptr, 10);
 }
 
+std::string linkText(const char* path) {
+    std::error_code ec;
+    return fs::read_symlink(path, ec).string();
+}
+
+// The namespaces this process reads pids and start times in, as a run's
+// marker names them.
+std::string ourNamespace() {
+    const std::string pid = linkText("/proc/self/ns/pid"), time = linkText("/proc/self/ns/time");
+    return time.empty() ? pid : pid + " " + time;
+}
+
+std::string runMarker(const std::string& pid, const std::string& start, const std::string& space) {
+    return "howa run\npid " + pid + "\nstart " + start + "\nnamespace " + space + "\n";
+}
+
 // A run killed outright (kill -9) leaves its private folder; the next run
-// removes such folders of dead runs only, never one of a living run or any
-// folder that is not such a run's.
+// removes such folders of dead runs only: marked inside as made by that run
+// in this PID namespace, never one of a living run, of a run in another
+// namespace, or any folder of the user's that merely looks like one.
 TEST(SharedTemp, KilledRunsFoldersGoAndNothingElse) {
     test::TempDir work, temp, elsewhere;
     pid_t child = ::fork();
@@ -183,31 +204,158 @@ TEST(SharedTemp, KilledRunsFoldersGoAndNothingElse) {
     const std::string me = std::to_string(::getpid()), dead = std::to_string(child);
     const unsigned long long myStart = startOf(::getpid());
     ASSERT_NE(myStart, 0u);
+    const std::string space = ourNamespace();
+    ASSERT_FALSE(space.empty());
+    enum Marker { None, Ours, OtherNamespace, OtherPid, Linked, OtherOwner };
     const struct Row {
         std::string name;
         int mode;
+        Marker marker;
         bool stays;
     } rows[] = {
-        {"howa-" + dead + "-12345-abcdef", 0700, false},                          // its process is gone
-        {"howa-" + me + "-" + std::to_string(myStart + 1) + "-abcdef", 0700, false},  // its pid reused
-        {"howa-" + me + "-" + std::to_string(myStart) + "-abcdef", 0700, true},       // a living run
-        {"howa-" + dead + "-12345-ghijkl", 0755, true},                           // not made by a run
-        {"howa-abcdef", 0700, true},
-        {"howa-" + dead + "-12345-abcdefgh", 0700, true},
+        {"howa-" + dead + "-12345-abcdef", 0700, Ours, false},                               // its process is gone
+        {"howa-" + me + "-" + std::to_string(myStart + 1) + "-abcdef", 0700, Ours, false},  // its pid reused
+        {"howa-" + me + "-" + std::to_string(myStart) + "-abcdef", 0700, Ours, true},       // a living run
+        {"howa-" + dead + "-12345-ghijkl", 0755, Ours, true},                               // not made by a run
+        {"howa-abcdef", 0700, None, true},
+        {"howa-" + dead + "-12345-abcdefgh", 0700, Ours, true},
+        // The user's own folders, named like a run's.
+        {"howa-2024-12-drafts", 0700, None, true},
+        {"howa-1-2-backup", 0700, None, true},
+        {"howa-" + dead + "-12345-nomark", 0700, None, true},
+        // A run in another PID namespace (a container sharing TMPDIR): its
+        // pid and start say nothing here.
+        {"howa-" + dead + "-12345-othrns", 0700, OtherNamespace, true},
+        {"howa-" + dead + "-12345-othpid", 0700, OtherPid, true},
+        {"howa-" + dead + "-12345-linked", 0700, Linked, true},
+        {"howa-" + dead + "-12345-notmin", 0700, OtherOwner, true},
     };
+    const bool root = ::geteuid() == 0;
+    const std::string real = elsewhere.write("marker", runMarker(dead, "12345", space));
     for (const Row& r : rows) {
+        if (r.marker == OtherOwner && !root) continue;  // no other owner to give it
         fs::create_directory(temp.file(r.name));
         temp.write(r.name + "/inside", "x");
+        const std::string marker = temp.file(r.name + "/.howa-run");
+        size_t at = r.name.find('-', 5);
+        const std::string pid = r.name.substr(5, at - 5), start = r.name.substr(at + 1, r.name.rfind('-') - at - 1);
+        switch (r.marker) {
+        case None: break;
+        case Ours: temp.write(r.name + "/.howa-run", runMarker(pid, start, space)); break;
+        case OtherNamespace: temp.write(r.name + "/.howa-run", runMarker(pid, start, "pid:[1]")); break;
+        case OtherPid: temp.write(r.name + "/.howa-run", runMarker(me, start, space)); break;
+        case Linked: fs::create_symlink(real, marker); break;
+        case OtherOwner:
+            temp.write(r.name + "/.howa-run", runMarker(pid, start, space));
+            ASSERT_EQ(::chown(marker.c_str(), 12345, 12345), 0);
+            break;
+        }
         ::chmod(temp.file(r.name).c_str(), static_cast<mode_t>(r.mode));
     }
+    // A run of this program killed outright, with the folder it made.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t killed = ::fork();
+    if (killed == 0) {
+        ::close(ready[0]);
+        const std::string made = makePrivateFolder(temp.folder());
+        (void)!::write(ready[1], made.data(), made.size());
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char buf[4096];
+    const ssize_t n = ::read(ready[0], buf, sizeof buf);
+    ::close(ready[0]);
+    ::waitpid(killed, nullptr, 0);
+    ASSERT_GT(n, 0);
+    const std::string killedFolder(buf, static_cast<size_t>(n));
+    ASSERT_TRUE(fs::is_directory(killedFolder));
+
     fs::create_directory(elsewhere.file("target"));
     elsewhere.write("target/inside", "x");
     fs::create_directory_symlink(elsewhere.file("target"), temp.file("howa-" + dead + "-1-mnopqr"));
     BatchOf c;
     ASSERT_EQ(c.go(true, temp.folder(), {work.write("a.doc", "abc")}, false), RunResult::Finished);
-    for (const Row& r : rows) EXPECT_EQ(fs::exists(temp.file(r.name + "/inside")), r.stays) << r.name;
+    for (const Row& r : rows) {
+        if (r.marker != OtherOwner || root) {
+            EXPECT_EQ(fs::exists(temp.file(r.name + "/inside")), r.stays) << r.name;
+        }
+    }
+    EXPECT_FALSE(fs::exists(killedFolder));
     EXPECT_TRUE(fs::exists(elsewhere.file("target/inside")));
+    EXPECT_EQ(readFile(real), runMarker(dead, "12345", space));
     EXPECT_TRUE(fs::is_symlink(temp.file("howa-" + dead + "-1-mnopqr")));
+}
+
+// A run in a PID namespace of its own (a container) shares TMPDIR with this
+// one: its pid and start mean nothing here, and its folder stays while it
+// runs. Needs the right to make namespaces; skipped without it.
+TEST(SharedTemp, ARunInAnotherPidNamespaceKeepsItsFolder) {
+    test::TempDir work, temp;
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t outer = ::fork();
+    if (outer == 0) {
+        // The new PID namespace takes the next child, which sees a /proc of its own.
+        ::close(ready[0]);
+        ::close(release[1]);
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWPID | CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0) ::_exit(77);
+        if (uid != 0) {
+            // The same user inside, so that its folder is this user's.
+            auto put = [](const char* file, const std::string& text) {
+                std::ofstream f(file);
+                return static_cast<bool>(f << text << std::flush);
+            };
+            if (!put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+                !put("/proc/self/setgroups", "deny") ||
+                !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+                ::_exit(77);
+        }
+        pid_t inner = ::fork();
+        if (inner == 0) {
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+                ::_exit(77);
+            std::string made;
+            try {
+                made = makePrivateFolder(temp.folder());
+            } catch (...) {
+                ::_exit(1);
+            }
+            (void)!::write(ready[1], made.data(), made.size());
+            char c;
+            (void)!::read(release[0], &c, 1);  // alive until released
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(inner, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char buf[4096];
+    const ssize_t n = ::read(ready[0], buf, sizeof buf);
+    ::close(ready[0]);
+    if (n <= 0) {
+        ::close(release[1]);
+        int status = 0;
+        ::waitpid(outer, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+            GTEST_SKIP() << "no PID namespace can be made here";
+        }
+        FAIL() << "the run in the other namespace made no folder";
+    }
+    const std::string theirs(buf, static_cast<size_t>(n));
+    BatchOf c;
+    const RunResult result = c.go(true, temp.folder(), {work.write("a.doc", "abc")}, false);
+    const bool kept = fs::is_directory(theirs);
+    ::close(release[1]);
+    ::waitpid(outer, nullptr, 0);
+    EXPECT_EQ(result, RunResult::Finished);
+    EXPECT_TRUE(kept) << theirs;
 }
 
 // A converted file under the name it restores to (renamed, or a hard link
@@ -410,6 +558,79 @@ TEST(Names, AFileThatConvertsAlsoRestores) {
         ASSERT_EQ(d.go(false, temp.folder(), {work.file(names[0])}, true), RunResult::Finished) << d.error;
         EXPECT_EQ(work.names(), std::vector<std::string>{r.name});
         EXPECT_TRUE(readFile(input) == original);
+    }
+}
+
+// Every mode and archive kind over names with bytes some path loses (TAB,
+// LF, other control characters, a character code page 932 stores as
+// another's): the file comes back under exactly its name, or the name is
+// refused in the run's check phase, before any file of the run is written or
+// asked about. Never is a file restored under another name, or a file of the
+// user's replaced.
+TEST(Names, EveryModeAndKindGivesBackTheNameOrRefusesItFirst) {
+    enum Kind { Standard, Gz, Cab, Lzh };
+    const char* kindNames[] = {"standard", "gz", "cab", "lzh"};
+    const struct Row {
+        std::string name;
+        int32_t refused[4];  // per kind; 0: round-trips
+    } rows[] = {
+        {"tab\tname.doc", {0, errGzipName, 0, 0}},
+        {"a.b\tc", {errBadExtension, errGzipName, 0, 0}},
+        {"line\nfeed.doc", {0, errGzipName, 0, 0}},
+        {"cr\rx.doc", {0, errGzipName, 0, 0}},
+        {"c\x01x.doc", {0, errGzipName, 0, 0}},
+        {"d\x7f.doc", {0, errGzipName, 0, 0}},
+        {"e.d\x1f", {errBadExtension, errGzipName, 0, 0}},
+        {"\xe2\x88\x92.doc", {0, 0, 0, 0}},  // U+2212, which code page 932 keeps as U+FF0D
+        {"\xef\xbc\x8d.doc", {0, 0, 0, 0}},  // U+FF0D itself
+        {"\xe8\xa1\xa8\xe7\xa4\xba.doc", {0, 0, 0, 0}},  // 表示: a 0x5C second byte in code page 932
+        {"a\xff.doc", {0, errUnusableName, errUnusableName, errUnusableName}},
+    };
+    // What the name would come back as if lost, and a file there of the user's.
+    const std::vector<std::string> users = {"a", "tab\tname", "line\nfeed", "\xef\xbc\x8d.doc"};
+    for (const Row& r : rows) {
+        for (int kind = Standard; kind <= Lzh; ++kind) {
+            // Each case on its own: a fatal failure ends that case only.
+            [&] {
+                SCOPED_TRACE(r.name + " " + kindNames[kind]);
+                test::TempDir work, temp;
+                for (const std::string& u : users)
+                    if (u != r.name) work.write(u, "the user's " + u);
+                const std::string original = randomBytes(3000, 4);
+                const std::string input = work.write(r.name, original);
+                const std::string other = work.write("other.doc", "another file of the run");
+                std::vector<std::string> before = work.names();
+                BatchOf c;
+                c.options.dec = kind == Standard ? 0 : 1;
+                c.options.cmp = kind == Gz ? kCmpGz : kind == Cab ? kCmpCab : kCmpLzh;
+                const RunResult result = c.go(true, temp.folder(), {other, input}, true);
+                const int32_t refused = r.refused[kind];
+                if (refused) {
+                    EXPECT_EQ(result, RunResult::Failed);
+                    EXPECT_EQ(c.error, refused);
+                    EXPECT_EQ(work.names(), before);  // nothing converted, not even the other file
+                    EXPECT_EQ(c.ui.texts().size(), 1u);  // the refusal alone, no question before it
+                    EXPECT_TRUE(temp.names().empty());
+                    return;
+                }
+                ASSERT_EQ(result, RunResult::Finished) << c.error;
+                const std::string converted = work.file(fstrRemoveExtension(r.name) + "_E.txt");
+                ASSERT_TRUE(fs::exists(converted));
+                BatchOf d;
+                ASSERT_EQ(d.go(false, temp.folder(), {converted}, true), RunResult::Finished) << d.error;
+                ASSERT_TRUE(fs::exists(input));
+                EXPECT_TRUE(readFile(input) == original);
+                for (const std::string& u : users) {
+                    if (u != r.name) {
+                        EXPECT_EQ(readFile(work.file(u)), "the user's " + u) << u;
+                    }
+                }
+                before.erase(std::find(before.begin(), before.end(), "other.doc"));
+                before.push_back("other_E.txt");
+                std::sort(before.begin(), before.end());
+                EXPECT_EQ(work.names(), before);
+            }();
+        }
     }
 }
 
