@@ -35,6 +35,23 @@ deb)
                qt6-translations-l10n; do
         grep -qxF "$pkg" <<<"$names" || fail "Depends lacks $pkg: $depends"
     done
+    # Debian's checker, pedantic and with its informational tags: no error
+    # or warning, and no missing hardening feature.
+    need lintian lintian
+    lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 ||
+        fail "lintian: $(cat "$work/lintian.txt")"
+    # The private libraries call memcpy and fread only where the compiler
+    # sees no size to check against, so no call of theirs becomes a checked
+    # one: lintian reports that, though they were built with the flags.
+    if grep -E 'hardening-' "$work/lintian.txt" |
+        grep -vE 'hardening-no-fortify-functions \[usr/lib/howa/[^]]*\.so\]$'; then
+        fail "lintian: hardening missing"
+    fi
+    # What stays (informational): printed for the log.
+    grep -E '^[A-Z]: ' "$work/lintian.txt" || true
+    for script in postinst postrm; do
+        dpkg-deb -I "$deb" "$script" >/dev/null 2>&1 && fail "the package has a $script (ldconfig for the private libraries?)"
+    done
     dpkg-deb -x "$deb" "$root"
     ;;
 *) fail "mode $mode" ;;
@@ -47,13 +64,14 @@ usr/lib/howa/libhowa_builtin.so
 usr/lib/howa/libhowa_engine.so
 usr/share/applications/$id.desktop
 usr/share/bash-completion/completions/howa-cli
-usr/share/doc/howa/LICENSE
-usr/share/doc/howa/README.md"
+usr/share/doc/howa/README.md.gz
+usr/share/doc/howa/changelog.gz
+usr/share/doc/howa/copyright"
 for size in 16 24 32 48 64 128 256; do want+=$'\n'"usr/share/icons/hicolor/${size}x${size}/apps/howa.png"; done
 want+="
 usr/share/icons/hicolor/scalable/apps/howa.svg
-usr/share/man/man1/howa-cli.1
-usr/share/man/man1/howa.1
+usr/share/man/man1/howa-cli.1.gz
+usr/share/man/man1/howa.1.gz
 usr/share/metainfo/$id.metainfo.xml"
 got=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
 [ "$got" = "$(sort <<<"$want")" ] || fail "installed files differ:"$'\n'"$(diff <(sort <<<"$want") <(echo "$got"))"
