@@ -6,22 +6,6 @@
 #include "engine/encoder.h"
 
 namespace howa {
-namespace {
-
-// True once the user confirmed a requested stop (or a termination signal
-// came, which nobody needs to confirm).
-bool stopConfirmed(UserSurface& ui) {
-    if (terminationSignal() != 0) {
-        ui.setCancelRequested(true);
-        return true;
-    }
-    if (!ui.cancelRequested()) return false;
-    if (ui.message(std::string(kStopQuestion), MsgButtons::YesNo, MsgIcon::Information) == MsgAnswer::Yes) return true;
-    ui.setCancelRequested(false);
-    return false;
-}
-
-}  // namespace
 
 void ArchiverWorker::QueuedDialog::entry(const std::string& name, int percent) {
     std::lock_guard lock(mutex_);
@@ -73,7 +57,8 @@ int32_t ArchiverWorker::finish(UserSurface& ui, ArchiverDialog* dialog) {
         }
         queue_.deliver(dialog);
         ui.setProgress(work_.percent.load());
-        if (!work_.stop && stopConfirmed(ui)) work_.stop = true;
+        // The question holds the worker at its next block until answered.
+        if (!work_.stop && confirmStop(ui)) work_.stop = true;
         ui.pumpEvents();
     }
     thread_.join();
