@@ -92,6 +92,13 @@ entry=$share/applications/$id.desktop
 grep -qx 'Exec=howa %F' "$entry" || fail "Exec line"
 grep -qx 'Icon=howa' "$entry" || fail "Icon line"
 grep -qx 'Categories=Utility;Archiving;' "$entry" || fail "Categories"
+# Offered under "Open with" for converted files and the archives it extracts
+# (the file list above holds no mimeapps.list: it becomes no default handler).
+mimes=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n')
+for mime in text/plain application/x-lha application/vnd.ms-cab-compressed application/x-tar application/gzip \
+            application/x-compressed-tar application/zip application/vnd.rar; do
+    grep -qxF "$mime" <<<"$mimes" || fail "MimeType lacks $mime"
+done
 grep -q '^Name\[ja\]=ホワリン$' "$entry" && grep -q '^Comment\[ja\]=' "$entry" && grep -q '^Comment=' "$entry" ||
     fail "Japanese and English name and comment"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml" ||
