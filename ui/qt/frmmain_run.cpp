@@ -42,6 +42,8 @@ void FrmMain::AddFilesToList(const std::vector<std::string>& paths) {
 void FrmMain::mnuAddFile_Click() {
     cCommonDlg dialog;
     dialog.Form(this);
+    // The dialog's own default caption is English.
+    dialog.DialogTitle("ファイル追加");
     dialog.CancelError(true);
     dialog.Filter("すべてのファイル (*.*)|*.*|テキスト ファイル (*.txt)|*.txt|");
     dialog.FilterIndex(1);
