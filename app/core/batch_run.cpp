@@ -114,6 +114,7 @@ RunResult BatchRun::run(bool convert, const RunRequest& request) {
                 list_.RemoveListItem(0);
                 list_.repaint();
                 ui_.setCaption("ホワリン-中止されました。");
+                host_.runEnded(RunResult::Stopped);
                 ui_.message("中止されました。", MsgButtons::Ok, MsgIcon::Exclamation);
                 return RunResult::Stopped;
             }
@@ -123,6 +124,7 @@ RunResult BatchRun::run(bool convert, const RunRequest& request) {
 
         ui_.setCaption("ホワリン-" + std::to_string(nowMs() - startTime));
         host_.EnableRunControls();
+        host_.runEnded(RunResult::Finished);
         ui_.message(convert ? "変換終了" : "復元終了", MsgButtons::Ok, MsgIcon::Information);
         return RunResult::Finished;
     } catch (...) {
@@ -135,6 +137,7 @@ RunResult BatchRun::run(bool convert, const RunRequest& request) {
     lastErrorFile_ = current;
     host_.EnableRunControls();
     ui_.setCaption("ホワリン-エラー発生");
+    host_.runEnded(RunResult::Failed);
     ShowErrMsg(ui_, number, description, contact_);
     return RunResult::Failed;
 }

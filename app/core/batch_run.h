@@ -28,6 +28,8 @@ public:
     virtual ~RunHost() = default;
     // Buttons back to their idle captions, option boxes enabled, progress 0.
     virtual void EnableRunControls() = 0;
+    // The run has ended so, just before its last message is shown.
+    virtual void runEnded(RunResult /*result*/) {}
 };
 
 // The checks of a press before a run starts: an empty list and an empty

@@ -177,12 +177,18 @@ void MainWindowRules::press(bool convert, UserSurface& ui, RunServices& services
 
     running_ = true;
     list_.setUserRemovals(false);
+    runStarted_ = clock_();
+    runConverts_ = convert;
+    onTaskbar_ = true;
+    view_.showRunOnTaskbar(true);
     BatchRun run(ui, list_, *this, services.archivers, services.options, services.tempFolder,
                  services.contactAddress);
     if (convert) run.ConvertList(request);
     else run.RestoreList(request);
     running_ = false;
     list_.setUserRemovals(true);
+    if (onTaskbar_) view_.showRunOnTaskbar(false);
+    onTaskbar_ = false;
 }
 
 void MainWindowRules::DisableRunControls() {
@@ -201,6 +207,19 @@ void MainWindowRules::EnableRunControls() {
     setEnabled(MainControl::cmdSHWFolder, control(MainControl::chkPDisp).value == 1);
     view_.showProgress(0);
     list_.clearExtent();
+}
+
+void MainWindowRules::runEnded(RunResult result) {
+    onTaskbar_ = false;
+    view_.showRunOnTaskbar(false);
+    // Someone who turned to another window meanwhile learns how it ended,
+    // as the run's last message comes.
+    if (clock_() - runStarted_ < kNotifyAfter || view_.windowActive()) return;
+    const char* body = result == RunResult::Stopped ? "中止されました。"
+                       : result == RunResult::Failed ? "エラーが発生しました。"
+                       : runConverts_                ? "変換終了"
+                                                     : "復元終了";
+    view_.notifyDesktop("ホワリン", body);
 }
 
 bool MainWindowRules::closeRequested(UserSurface& ui) {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "batch_run.h"
@@ -49,7 +51,19 @@ public:
     virtual void showProgress(int value) = 0;
     // After a missing output folder: the folder box, ready to be typed over.
     virtual void focusFolderText() = 0;
+
+    // The desktop around the window. Whether the window is the active one.
+    virtual bool windowActive() const { return true; }
+    // A run began (true) or ended: the taskbar entry shows its progress
+    // while it goes on, where the desktop can.
+    virtual void showRunOnTaskbar(bool /*running*/) {}
+    // A desktop notification of how a run ended.
+    virtual void notifyDesktop(const std::string& /*summary*/, const std::string& /*body*/) {}
 };
+
+// A run that took at least this long while the window was not the active
+// one is told through a desktop notification at its end.
+inline constexpr std::chrono::seconds kNotifyAfter{5};
 
 // What a run needs besides the window and its list.
 struct RunServices {
@@ -99,6 +113,7 @@ public:
 
     // RunHost
     void EnableRunControls() override;
+    void runEnded(RunResult result) override;
     void DisableRunControls();
 
     const ControlState& control(MainControl id) const { return controls_[static_cast<size_t>(id)]; }
@@ -110,6 +125,9 @@ public:
     // The extract command waits while a run works on the list.
     bool mayExtract() const { return !running_; }
     RunRequest currentRequest() const;
+    // The clock runs are timed by (tests set their own).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
 private:
     ControlState& state(MainControl id) { return controls_[static_cast<size_t>(id)]; }
@@ -136,6 +154,10 @@ private:
     bool unloaded_ = false;
     bool useSettings_ = false;
     std::string programFolder_;
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+    std::chrono::steady_clock::time_point runStarted_{};
+    bool runConverts_ = true;
+    bool onTaskbar_ = false;
 };
 
 }  // namespace howa

@@ -75,6 +75,14 @@ public:
     void putOnTop(bool on) override { onTop.push_back(on); }
     void showProgress(int value) override { progress.push_back(value); }
     void focusFolderText() override { ++folderFocus; }
+    bool active = true;
+    std::vector<bool> taskbar;       // every showRunOnTaskbar
+    std::vector<std::string> notes;  // every notifyDesktop, "summary: body"
+    bool windowActive() const override { return active; }
+    void showRunOnTaskbar(bool running) override { taskbar.push_back(running); }
+    void notifyDesktop(const std::string& summary, const std::string& body) override {
+        notes.push_back(summary + ": " + body);
+    }
 
     const ControlState& of(MainControl id) const { return shown[static_cast<size_t>(id)]; }
 };

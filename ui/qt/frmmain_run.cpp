@@ -1,6 +1,7 @@
 // The window as the surface of its runs: the run buttons, the stop request,
 // progress, captions and the error reporter's follow-ups.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include "app/core/add_files.h"
 #include "app/core/record_options.h"
 #include "controls/common_dlg.h"
@@ -12,7 +13,28 @@
 
 namespace howa {
 
-void FrmMain::setProgress(int value) { gclsProgressBar().Value(value); }
+void FrmMain::setProgress(int value) {
+    gclsProgressBar().Value(value);
+    if (mRunOnTaskbar) desktop().showProgress(value);
+}
+
+DesktopBus& FrmMain::desktop() {
+    if (!mDesktop) {
+        const QString id = QGuiApplication::desktopFileName();
+        mDesktop = std::make_unique<DesktopBus>(id.isEmpty() ? QString("howa") : id);
+    }
+    return *mDesktop;
+}
+
+void FrmMain::showRunOnTaskbar(bool running) {
+    mRunOnTaskbar = running;
+    if (running) desktop().showProgress(0);
+    else desktop().hideProgress();
+}
+
+void FrmMain::notifyDesktop(const std::string& summary, const std::string& body) {
+    desktop().notify(QString::fromStdString(summary), QString::fromStdString(body));
+}
 
 MsgAnswer FrmMain::message(const std::string& text, MsgButtons buttons, MsgIcon icon) {
     return mMessages.show(this, text, buttons, icon);
