@@ -82,11 +82,12 @@ private slots:
             QTRY_COMPARE(aboveInX(id), click % 2 == 0);
             QVERIFY(lw.w->isActiveWindow());
             // A tooltip still shows for a control hovered.
-            QToolTip::hideText();
+            // From another control onto it, as a hand moves.
+            QTest::mouseMove(onTop, onTop->rect().center());
+            QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible() || QToolTip::text() != enc->toolTip(), 5000);
             QTest::mouseMove(enc, QPoint(5, 5));
             QTest::mouseMove(enc, enc->rect().center());
-            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
-            QCOMPARE(QToolTip::text(), enc->toolTip());
+            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible() && QToolTip::text() == enc->toolTip(), 5000);
         }
     }
 };
