@@ -4,8 +4,10 @@
 # debug-information flags; Debug, sanitizer and fuzzing builds are left alone.
 option(HOWA_DEBIAN_FLAGS "Build with the hardening flags of dpkg-buildflags" ON)
 find_program(HOWA_DPKG_BUILDFLAGS dpkg-buildflags)
+set(HOWA_DEBIAN_FLAGS_USED OFF)
 if(HOWA_DEBIAN_FLAGS AND HOWA_DPKG_BUILDFLAGS AND NOT WIN32 AND NOT HOWA_FUZZ
    AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set(HOWA_DEBIAN_FLAGS_USED ON)
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
                             ${HOWA_DPKG_BUILDFLAGS} --get ${kind}

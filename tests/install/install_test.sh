@@ -37,18 +37,22 @@ deb)
     done
     # Debian's checker, pedantic and with its informational tags: no error
     # or warning, and no missing hardening feature.
-    need lintian lintian
-    lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 ||
-        fail "lintian: $(cat "$work/lintian.txt")"
-    # The private libraries call memcpy and fread only where the compiler
-    # sees no size to check against, so no call of theirs becomes a checked
-    # one: lintian reports that, though they were built with the flags.
-    if grep -E 'hardening-' "$work/lintian.txt" |
-        grep -vE 'hardening-no-fortify-functions \[usr/lib/howa/[^]]*\.so\]$'; then
-        fail "lintian: hardening missing"
+    if [ "${HOWA_LINTIAN:-0}" = 1 ]; then
+        need lintian lintian
+        lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 ||
+            fail "lintian: $(cat "$work/lintian.txt")"
+        # The private libraries call memcpy and fread only where the compiler
+        # sees no size to check against, so no call of theirs becomes a checked
+        # one: lintian reports that, though they were built with the flags.
+        if grep -E 'hardening-' "$work/lintian.txt" |
+            grep -vE 'hardening-no-fortify-functions \[usr/lib/howa/[^]]*\.so\]$'; then
+            fail "lintian: hardening missing"
+        fi
+        # What stays (informational): printed for the log.
+        grep -E '^[A-Z]: ' "$work/lintian.txt" || true
+    else
+        echo "note: not built with Debian's flags (Debug or sanitizers): lintian not run"
     fi
-    # What stays (informational): printed for the log.
-    grep -E '^[A-Z]: ' "$work/lintian.txt" || true
     for script in postinst postrm; do
         dpkg-deb -I "$deb" "$script" >/dev/null 2>&1 && fail "the package has a $script (ldconfig for the private libraries?)"
     done
