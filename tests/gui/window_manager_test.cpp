@@ -3,6 +3,7 @@
 // the native main window itself (its X id, its focus, its tooltips). Runs
 // under openbox (run_with_wm.sh).
 #include <QProcess>
+#include <QTimer>
 #include <QTest>
 #include <QToolTip>
 
@@ -89,6 +90,21 @@ private slots:
             QTest::mouseMove(enc, enc->rect().center());
             QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible() && QToolTip::text() == enc->toolTip(), 5000);
         }
+        // The version window takes the main window out of the band while
+        // it is open and back after: the same native window throughout.
+        if (!aboveInX(id)) onTop->click();
+        QTRY_VERIFY(aboveInX(id));
+        bool belowWhileOpen = false;
+        QTimer::singleShot(500, [&] {
+            belowWhileOpen = !aboveInX(id);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != lw.w.get() && top->isVisible() && top->isModal()) top->close();
+        });
+        lw.w->rules().versionMenu();
+        QVERIFY(belowWhileOpen);
+        QTRY_VERIFY(aboveInX(id));
+        QCOMPARE(lw.w->winId(), id);
+        QCOMPARE(seen.hides, 0);
     }
 };
 
