@@ -4,6 +4,7 @@
 
 #include "engine/cleanup.h"
 #include "engine/encoder.h"
+#include "engine/question_hold.h"
 
 namespace howa {
 
@@ -57,8 +58,12 @@ int32_t ArchiverWorker::finish(UserSurface& ui, ArchiverDialog* dialog) {
         }
         queue_.deliver(dialog);
         ui.setProgress(work_.percent.load());
-        // The question holds the worker at its next block until answered.
-        if (!work_.stop && confirmStop(ui)) work_.stop = true;
+        // The question holds the worker at its next block until answered,
+        // and a yes is set before it goes on.
+        if (!work_.stop && (ui.cancelRequested() || terminationSignal() != 0)) {
+            QuestionHold hold;
+            if (confirmStop(ui)) work_.stop = true;
+        }
         ui.pumpEvents();
     }
     thread_.join();
