@@ -220,11 +220,15 @@ TEST(StopWhilePacking, NothingIsPackedOrWrittenWhileTheQuestionIsOpen) {
         ArchiverPort& archivers = r.followed ? static_cast<ArchiverPort&>(bridge) : sequential;
         SlowQuestion ui(work, temp);
         ui.answers = {MsgAnswer::No};  // and the run goes on to its end
+        // Packing: once its progress shows. The rest of the encoding: as it
+        // begins (the follower may have little left by its first pump).
         ui.onPump = [&](ScriptedSurface& s, int) {
-            if (!s.messages.empty() || s.captions.empty()) return;
-            const bool encoding = s.captions.back() == "変換開始" || r.code == kCmpNoneChosen;
-            if (encoding == r.whileEncoding && !s.progress.empty() && s.progress.back() > 0)
+            if (!r.whileEncoding && s.messages.empty() && !s.captions.empty() && s.captions.back() != "変換開始" &&
+                !s.progress.empty() && s.progress.back() > 0)
                 s.setCancelRequested(true);
+        };
+        ui.onCaption = [&](const std::string& caption) {
+            if (r.whileEncoding && caption == "変換開始") ui.setCancelRequested(true);
         };
         Options options(r.code);
         EngineContext ctx{ui, archivers, options, temp.folder()};
