@@ -4,24 +4,9 @@
 
 #include "engine/cleanup.h"
 #include "engine/encoder.h"
+#include "engine/question_hold.h"
 
 namespace howa {
-namespace {
-
-// True once the user confirmed a requested stop (or a termination signal
-// came, which nobody needs to confirm).
-bool stopConfirmed(UserSurface& ui) {
-    if (terminationSignal() != 0) {
-        ui.setCancelRequested(true);
-        return true;
-    }
-    if (!ui.cancelRequested()) return false;
-    if (ui.message(std::string(kStopQuestion), MsgButtons::YesNo, MsgIcon::Information) == MsgAnswer::Yes) return true;
-    ui.setCancelRequested(false);
-    return false;
-}
-
-}  // namespace
 
 void ArchiverWorker::QueuedDialog::entry(const std::string& name, int percent) {
     std::lock_guard lock(mutex_);
@@ -73,7 +58,12 @@ int32_t ArchiverWorker::finish(UserSurface& ui, ArchiverDialog* dialog) {
         }
         queue_.deliver(dialog);
         ui.setProgress(work_.percent.load());
-        if (!work_.stop && stopConfirmed(ui)) work_.stop = true;
+        // The question holds the worker at its next block until answered,
+        // and a yes is set before it goes on.
+        if (!work_.stop && (ui.cancelRequested() || terminationSignal() != 0)) {
+            QuestionHold hold;
+            if (confirmStop(ui)) work_.stop = true;
+        }
         ui.pumpEvents();
     }
     thread_.join();

@@ -1,7 +1,5 @@
 # cpack -G DEB: a Debian package of what the install rules install, with the
 # libraries' packages found by dpkg-shlibdeps.
-set(HOWA_MAINTAINER "ホワリン maintainers <${HOWA_CONTACT}>" CACHE STRING
-    "Maintainer field of the Debian package")
 
 set(CPACK_PACKAGE_NAME howa)
 set(CPACK_PACKAGE_VENDOR "ホワリン")
@@ -29,5 +27,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk")
 set(CPACK_STRIP_FILES ON)
+# CPack would call ldconfig for the private libraries; cmake/deb_drop_ldconfig.cmake
+# takes those scripts out again.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_drop_ldconfig.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -12,6 +12,7 @@
 #include "head.h"
 #include "paths.h"
 #include "progress.h"
+#include "question_hold.h"
 
 namespace howa {
 
@@ -22,6 +23,7 @@ bool confirmStop(UserSurface& ui) {
         return true;
     }
     if (!ui.cancelRequested()) return false;
+    QuestionHold hold;
     if (ui.message(std::string(kStopQuestion), MsgButtons::YesNo, MsgIcon::Information) == MsgAnswer::Yes)
         return true;
     ui.setCancelRequested(false);

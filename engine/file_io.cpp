@@ -234,7 +234,8 @@ void AtomicOutput::commit() {
         raiseFileError(e, FileOp::Write, path_);
     };
     if (claimed_)
-        (void)::ftruncate(fd, static_cast<off_t>(written_));  // frees the claimed space past the end
+        if (::ftruncate(fd, static_cast<off_t>(written_)) != 0) {
+        }  // frees the claimed space past the end; what stays claimed is only space
     // Readable by others only once complete, with the bits it was given. A
     // file system without permission bits (FAT) refuses this; that is no
     // failure of the output.

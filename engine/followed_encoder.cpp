@@ -11,6 +11,7 @@
 #include "head.h"
 #include "paths.h"
 #include "progress.h"
+#include "question_hold.h"
 
 namespace howa {
 namespace {
@@ -128,6 +129,7 @@ uint64_t FollowedEncoder::estimate(uint64_t length) {
 
 void FollowedEncoder::encodeRange(InputFile& in, uint64_t from, uint64_t to, bool keepPrefix) {
     while (from < to && !stopping_) {
+        waitWhileQuestionOpen();
         const auto want = static_cast<size_t>(std::min<uint64_t>(kBlock, to - from));
         const size_t n = in.readAt(block_.data(), want, static_cast<int64_t>(from));
         if (n != want) {

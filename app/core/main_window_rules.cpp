@@ -182,6 +182,7 @@ void MainWindowRules::press(bool convert, UserSurface& ui, RunServices& services
     runStart_ = clock_();
     runFiles_ = 0;
     showTaskbar(prgShow_ ? TaskbarProgress::Normal : TaskbarProgress::Indeterminate, 0);
+    runConverts_ = convert;
     list_.setUserRemovals(false);
     BatchRun run(ui, list_, *this, services.archivers, services.options, services.tempFolder,
                  services.contactAddress);
@@ -233,7 +234,15 @@ void MainWindowRules::runEnding(RunResult result, int32_t number) {
         showTaskbar(TaskbarProgress::Error, taskbarPercent_ > 0 ? taskbarPercent_ : 100);
     else
         showTaskbar(TaskbarProgress::None, 0);
-    if (clock_() - runStart_ > kLongRun && !view_.windowActive()) view_.drawAttention();
+    // Someone who turned to another window meanwhile learns how it ended,
+    // as the run's last message comes.
+    if (clock_() - runStart_ <= kLongRun || view_.windowActive()) return;
+    view_.drawAttention();
+    const char* body = result == RunResult::Stopped ? "中止されました。"
+                       : result == RunResult::Failed ? "エラーが発生しました。"
+                       : runConverts_                ? "変換終了"
+                                                     : "復元終了";
+    view_.notifyDesktop("ホワリン", body);
 }
 
 void MainWindowRules::DisableRunControls() {

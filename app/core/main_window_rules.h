@@ -65,9 +65,11 @@ public:
     virtual void showTaskbarProgress(TaskbarProgress /*state*/, int /*percent*/) {}
     // Whether the window (or a window of its own, as a message box) is the active one.
     virtual bool windowActive() const { return true; }
-    // The end of a long run while the window was not active (the taskbar
-    // button flashes, a notification is shown ...).
+    // The end of a long run while the window was not active: the taskbar
+    // button flashes, where the desktop has one that can.
     virtual void drawAttention() {}
+    // At the same moment: a desktop notification of how the run ended.
+    virtual void notifyDesktop(const std::string& /*summary*/, const std::string& /*body*/) {}
 };
 
 // What a run needs besides the window and its list.
@@ -117,8 +119,6 @@ public:
     void progressShown(int value);
     void messageOpening(const std::string& text);
     void messageClosed();
-    // Where the run's duration is read from (tests set their own).
-    void setClock(std::function<std::chrono::steady_clock::time_point()> clock) { clock_ = std::move(clock); }
     // Saves the settings, leaves the topmost band and unloads the options
     // window; once.
     void unload();
@@ -138,6 +138,9 @@ public:
     // The extract command waits while a run works on the list.
     bool mayExtract() const { return !running_; }
     RunRequest currentRequest() const;
+    // The clock runs are timed by (tests set their own).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
 private:
     ControlState& state(MainControl id) { return controls_[static_cast<size_t>(id)]; }
@@ -166,8 +169,9 @@ private:
     bool useSettings_ = false;
     std::string programFolder_;
 
-    std::function<std::chrono::steady_clock::time_point()> clock_ = [] { return std::chrono::steady_clock::now(); };
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
     std::chrono::steady_clock::time_point runStart_{};
+    bool runConverts_ = true;
     TaskbarProgress taskbar_ = TaskbarProgress::None;
     TaskbarProgress beforePause_ = TaskbarProgress::None;
     int taskbarPercent_ = 0;

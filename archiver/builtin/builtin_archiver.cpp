@@ -6,6 +6,7 @@
 
 #include "engine/file_io.h"
 #include "engine/paths.h"
+#include "engine/question_hold.h"
 
 namespace howa::builtin {
 namespace {
@@ -21,6 +22,7 @@ struct WorkScope {
 }  // namespace
 
 bool workGoesOn(int64_t done, int64_t total) {
+    waitWhileQuestionOpen();
     if (!tWork) return true;
     if (total > 0) tWork->percent = static_cast<int>(std::min<int64_t>(100, std::max<int64_t>(0, done) * 100 / total));
     if (FollowedArchive* follow = tWork->follow) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "builtin_archiver.h"
+#include "counted_gfile.h"
 #include "engine/paths.h"
 #include "member_name.h"
 
@@ -68,8 +69,18 @@ bool writeCabinet(const PackArgs& args, std::string& temp, const ArchiverWork* w
     GObjectPtr<GCabCabinet> cabinet{gcab_cabinet_new()};
     GObjectPtr<GCabFolder> folder{gcab_folder_new(GCAB_COMPRESSION_MSZIP)};
     std::vector<std::string> cp932Names;
+    // libgcab tells nothing while it packs: the bytes it reads from the
+    // files, through streams of ours, are the share done, and each read is
+    // where the packing pauses under the stop question or stops.
+    int64_t total = 0, read = 0;
+    ReadCounter counter = [&](uint64_t got) {
+        read += static_cast<int64_t>(got);
+        return workGoesOn(read, total);
+    };
     for (const std::string& name : args.files) {
-        GObjectPtr<GFile> source{g_file_new_for_path((args.folder + name).c_str())};
+        struct stat st {};
+        if (::stat((args.folder + name).c_str(), &st) == 0) total += st.st_size;
+        GObjectPtr<GFile> source{countedFileForPath((args.folder + name).c_str(), &counter)};
         StoredName stored = storedMemberName(fstrStripPath(name));
         if (!stored.utf8) cp932Names.push_back(stored.bytes);
         GObjectPtr<GCabFile> entry{gcab_file_new_with_file(stored.bytes.c_str(), source.p)};
@@ -99,7 +110,7 @@ bool writeCabinet(const PackArgs& args, std::string& temp, const ArchiverWork* w
         temp.clear();
         return false;
     }
-    // The writer reports no progress; a stop cancels its next read or write.
+    // A stop also cancels the writer's next write.
     // Its blocks go out front to back after a header it writes again at the
     // end, so one who follows the archive learns its growth from the size.
     GObjectPtr<GCancellable> cancel{g_cancellable_new()};

@@ -13,6 +13,7 @@
 #include "builtin_archiver.h"
 #include "engine/block_pipeline.h"
 #include "engine/paths.h"
+#include "engine/question_hold.h"
 #include "extract_folder.h"
 #include "member_name.h"
 
@@ -166,6 +167,8 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
         if (!ok || taken == filled) break;
         Piece& p = pieces[taken++ % pieces.size()];
         pipeline.wait(static_cast<size_t>(&p - pieces.data()));
+        // A piece deflated while the stop question came waits for the answer.
+        waitWhileQuestionOpen();
         if (!p.ok || std::fwrite(p.in.data(), 1, p.out, out.get()) != p.out) {
             ok = false;
             break;

@@ -70,6 +70,7 @@ public:
     std::vector<std::string> taskbar;
     bool active = true;
     int attention = 0;
+    std::vector<std::string> notes;  // every notifyDesktop, "summary: body"
 
     void showControl(MainControl id, const ControlState& state) override {
         shown[static_cast<size_t>(id)] = state;
@@ -85,6 +86,9 @@ public:
     }
     bool windowActive() const override { return active; }
     void drawAttention() override { ++attention; }
+    void notifyDesktop(const std::string& summary, const std::string& body) override {
+        notes.push_back(summary + ": " + body);
+    }
 
     const ControlState& of(MainControl id) const { return shown[static_cast<size_t>(id)]; }
 };

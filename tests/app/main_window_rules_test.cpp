@@ -137,6 +137,49 @@ TEST(MainWindowRun, ControlsThroughARun) {
     }
 }
 
+// A run that took a while in a window the user left is told on the desktop
+// when it ends, and the taskbar shows the run while it goes on.
+TEST(MainWindowRun, LongRunsInALeftWindowAreToldOnTheDesktop) {
+    const struct {
+        int seconds;  // the run's length by the clock
+        bool active;
+        bool convert;
+        bool stop;
+        std::vector<std::string> notes;
+    } rows[] = {
+        {6, false, true, false, {"ホワリン: 変換終了"}},
+        {6, false, false, false, {"ホワリン: 復元終了"}},
+        {30, false, true, true, {"ホワリン: 中止されました。"}},
+        {5, false, true, false, {}},  // short: the user sees the message anyway
+        {60, true, true, false, {}},  // watched
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.seconds);
+        Window w;
+        std::string file = w.dir.write("a.doc", std::string(5000, 'x'));
+        if (!r.convert) {
+            w.list.append(file);
+            w.press(true);
+            file = w.dir.file("a_E.txt");
+            w.view.taskbar.clear();
+        }
+        w.list.append(file);
+        int calls = 0;
+        const auto start = std::chrono::steady_clock::now();
+        w.rules.setClock([&] { return start + std::chrono::seconds(calls++ ? r.seconds : 0); });
+        w.view.active = r.active;
+        w.ui.onPump = [&](test::ScriptedSurface& s, int) {
+            if (r.stop && s.messages.empty()) s.setCancelRequested(true);
+        };
+        w.press(r.convert);
+        EXPECT_EQ(w.view.notes, r.notes);
+        ASSERT_FALSE(w.view.taskbar.empty());
+        EXPECT_EQ(w.view.taskbar.front(), "normal 0");
+        EXPECT_EQ(w.view.taskbar.back(), "none 0");
+        EXPECT_FALSE(w.rules.running());
+    }
+}
+
 // A press checks the list, then the folder, then whether a run is going on.
 TEST(MainWindowRun, PressRefusalsComeBeforeTheStopRequest) {
     Window w;

@@ -137,6 +137,7 @@ private slots:
         QCOMPARE(f.entries(), paths);
         QCOMPARE(seen.owner, static_cast<QWidget*>(f.w.get()));
         QVERIFY(seen.multiSelect);
+        QCOMPARE(seen.title, QString("ファイル追加"));  // Qt's and the GTK dialog's caption
         QCOMPARE(seen.filterIndex, 1);
         QCOMPARE(seen.nameFilters, (QStringList{"すべてのファイル (*)", "テキスト ファイル (*.txt)"}));
         QVERIFY(f.messages.shown().empty());

@@ -97,6 +97,11 @@ private slots:
         lw.w->show();
         lw.links->showDocked();
         QCoreApplication::processEvents();
+        // The design's 9 pt, or the desktop's size when that is larger.
+        for (QWidget* window : std::initializer_list<QWidget*>{lw.w.get(), &lw.opt()})
+            for (const char* name : {"cmdEnc", "chkPDisp", "lstFile", "optNormalDec", "fraSample1"})
+                if (auto* c = window->findChild<QWidget*>(name))
+                    QCOMPARE(c->font().pointSizeF(), std::max(9.0, double(points)));
         checkWindow(lw.w.get());
         checkWindow(&lw.opt());
         FrmAbout about(lw.states, {});

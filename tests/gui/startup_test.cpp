@@ -72,6 +72,23 @@ private slots:
         QCOMPARE(parsed.error.isEmpty(), action != int(Action::Error));
     }
 
+    // What a wrong command line is told, in Japanese as everything else.
+    void commandLineErrorsAreJapanese_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("long") << QStringList{"--bogus", "a.txt"} << QString("不明なオプションです: --bogus");
+        QTest::newRow("short") << QStringList{"-x"} << QString("不明なオプションです: -x");
+        QTest::newRow("two") << QStringList{"--no", "-z"} << QString("不明なオプションです: --no, -z");
+        QTest::newRow("a value") << QStringList{"--help=yes"} << QString("オプションに値は付けられません。");
+    }
+    void commandLineErrorsAreJapanese() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, error);
+        const WindowArguments parsed = parseWindowArguments(QStringList{"howa"} + args, "/work/here");
+        QCOMPARE(int(parsed.action), int(WindowArguments::Action::Error));
+        QCOMPARE(parsed.error, error);
+    }
+
     // Files named on the command line meet the same checks as a drop.
     void commandLineFilesAreCheckedAsADrop() {
         WindowFixture dropped, started;

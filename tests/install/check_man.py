@@ -4,8 +4,8 @@ two cannot drift apart:
 
     check_man.py PAGE PROGRAM
 
-- every option the help shows is documented, and every long option the page
-  documents is one the help shows;
+- every option the help shows is documented, and every option the page
+  documents (long or short) is one the help shows;
 - the synopsis gives each command the same options, value lists and operand
   as the help's usage lines;
 - the exit statuses are those the help lists (when it lists them);
@@ -70,7 +70,7 @@ def main(page_path, program):
     documented = set(OPTION.findall(parts.get("OPTIONS", "")))
     for opt in sorted(shown - set(OPTION.findall(page))):
         faults.append(f"the help shows {opt}, the page does not")
-    for opt in sorted(o for o in documented - shown if o.startswith("--")):
+    for opt in sorted(documented - shown):
         faults.append(f"the page documents {opt}, the help does not show it")
 
     usage = help_text.split("使い方:", 1)[-1].split("\n\n", 1)[0]
@@ -83,7 +83,8 @@ def main(page_path, program):
         faults.append(f"synopsis differs from the usage:\n  help: {want}\n  page: {have}")
 
     if "終了コード" in help_text:
-        codes = re.findall(r"(\d+) ", help_text.split("終了コード", 1)[1].splitlines()[0])
+        # The paragraph may go on over several lines.
+        codes = re.findall(r"(?<![\w-])(\d+) ", help_text.split("終了コード", 1)[1].split("\n\n", 1)[0])
         listed = re.findall(r"^\.B (\d+)$", sections(roff).get("EXIT STATUS", ""), re.M)
         if codes != listed:
             faults.append(f"exit statuses: help {codes}, page {listed}")

@@ -35,6 +35,27 @@ deb)
                qt6-translations-l10n; do
         grep -qxF "$pkg" <<<"$names" || fail "Depends lacks $pkg: $depends"
     done
+    # Debian's checker, pedantic and with its informational tags: no error
+    # or warning, and no missing hardening feature.
+    if [ "${HOWA_LINTIAN:-0}" = 1 ]; then
+        need lintian lintian
+        lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 ||
+            fail "lintian: $(cat "$work/lintian.txt")"
+        # The private libraries call memcpy and fread only where the compiler
+        # sees no size to check against, so no call of theirs becomes a checked
+        # one: lintian reports that, though they were built with the flags.
+        if grep -E 'hardening-' "$work/lintian.txt" |
+            grep -vE 'hardening-no-fortify-functions \[usr/lib/howa/[^]]*\.so\]$'; then
+            fail "lintian: hardening missing"
+        fi
+        # What stays (informational): printed for the log.
+        grep -E '^[A-Z]: ' "$work/lintian.txt" || true
+    else
+        echo "note: not built with Debian's flags (Debug or sanitizers): lintian not run"
+    fi
+    for script in postinst postrm; do
+        dpkg-deb -I "$deb" "$script" >/dev/null 2>&1 && fail "the package has a $script (ldconfig for the private libraries?)"
+    done
     dpkg-deb -x "$deb" "$root"
     ;;
 *) fail "mode $mode" ;;
@@ -47,13 +68,14 @@ usr/lib/howa/libhowa_builtin.so
 usr/lib/howa/libhowa_engine.so
 usr/share/applications/$id.desktop
 usr/share/bash-completion/completions/howa-cli
-usr/share/doc/howa/LICENSE
-usr/share/doc/howa/README.md"
+usr/share/doc/howa/README.md.gz
+usr/share/doc/howa/changelog.gz
+usr/share/doc/howa/copyright"
 for size in 16 24 32 48 64 128 256; do want+=$'\n'"usr/share/icons/hicolor/${size}x${size}/apps/howa.png"; done
 want+="
 usr/share/icons/hicolor/scalable/apps/howa.svg
-usr/share/man/man1/howa-cli.1
-usr/share/man/man1/howa.1
+usr/share/man/man1/howa-cli.1.gz
+usr/share/man/man1/howa.1.gz
 usr/share/metainfo/$id.metainfo.xml"
 got=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
 [ "$got" = "$(sort <<<"$want")" ] || fail "installed files differ:"$'\n'"$(diff <(sort <<<"$want") <(echo "$got"))"
@@ -74,6 +96,13 @@ entry=$share/applications/$id.desktop
 grep -qx 'Exec=howa %F' "$entry" || fail "Exec line"
 grep -qx 'Icon=howa' "$entry" || fail "Icon line"
 grep -qx 'Categories=Utility;Archiving;' "$entry" || fail "Categories"
+# Offered under "Open with" for converted files and the archives it extracts
+# (the file list above holds no mimeapps.list: it becomes no default handler).
+mimes=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n')
+for mime in text/plain application/x-lha application/vnd.ms-cab-compressed application/x-tar application/gzip \
+            application/x-compressed-tar application/zip application/vnd.rar; do
+    grep -qxF "$mime" <<<"$mimes" || fail "MimeType lacks $mime"
+done
 grep -q '^Name\[ja\]=ホワリン$' "$entry" && grep -q '^Comment\[ja\]=' "$entry" && grep -q '^Comment=' "$entry" ||
     fail "Japanese and English name and comment"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml" ||

@@ -16,4 +16,14 @@ if python3 "$check" "$drifted" "$bin/howa-cli" 2>/dev/null; then
     echo "FAIL: a page without restore's --delete passed the check" >&2
     exit 1
 fi
+# Pages that document a short option the help does not show, or leave out
+# an exit status of the help's second line, are caught too.
+for drift in 's/^\.B \\-\\-yes$/\\fB\\-\\-yes\\fR, \\fB\\-y\\fR/' '/^\.B 143$/,+1d'; do
+    sed "$drift" "$src/man/howa-cli.1" >"$drifted"
+    cmp -s "$drifted" "$src/man/howa-cli.1" && { echo "FAIL: the drift $drift changed nothing" >&2; exit 1; }
+    if python3 "$check" "$drifted" "$bin/howa-cli" 2>/dev/null; then
+        echo "FAIL: a page drifted by $drift passed the check" >&2
+        exit 1
+    fi
+done
 echo ok

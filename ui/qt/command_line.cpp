@@ -30,8 +30,14 @@ WindowArguments parseWindowArguments(const QStringList& arguments, const QString
     Parser p;
     WindowArguments out;
     if (!p.parser.parse(arguments)) {
+        // The parser's own texts are English: said again in Japanese. No
+        // option takes a value, so a value given to one is the only other fault.
         out.action = WindowArguments::Action::Error;
-        out.error = p.parser.errorText();
+        QStringList unknown;
+        for (const QString& name : p.parser.unknownOptionNames())
+            unknown << (name.size() == 1 ? "-" : "--") + name;
+        out.error = unknown.isEmpty() ? QStringLiteral("オプションに値は付けられません。")
+                                      : QStringLiteral("不明なオプションです: ") + unknown.join(", ");
         return out;
     }
     if (p.parser.isSet(p.help)) {

@@ -30,7 +30,7 @@ FrmAbout::FrmAbout(const DllStateTexts& states, std::function<void()> onUnload, 
     mono.setFamilies({"ＭＳ ゴシック", "MS Gothic", "IPAGothic", "monospace"});
     mono.setStyleHint(QFont::Monospace);
     mono.setFixedPitch(true);
-    mono.setPointSize(9);
+    mono.setPointSizeF(uiFontPoints());
     lstDllVer->setFont(mono);
     QPalette face = lstDllVer->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "app/core/show_err_msg.h"
+#include "controls/ui_font.h"
 #include "archiver/bridge.h"
 #include "archiver/probe.h"
 #include "controls/browse_folder.h"
@@ -65,7 +66,7 @@ void FrmMain::buildControls() {
     client->setFixedSize(tw.x(4590), tw.y(3045));
     setCentralWidget(client);
     QFont font = client->font();
-    font.setPointSize(9);
+    font.setPointSizeF(uiFontPoints());
     client->setFont(font);
 
     lstFile = new FileListBox(client);

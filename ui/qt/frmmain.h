@@ -19,6 +19,7 @@
 #include "app/core/main_window_rules.h"
 #include "engine/archiver_port.h"
 #include "engine/user_surface.h"
+#include "desktop_bus.h"
 #include "file_list_box.h"
 #include "message_service.h"
 #include "settings/options_record.h"
@@ -48,6 +49,10 @@ public:
     void putOnTop(bool onTop) override;
     void showProgress(int value) override;
     void focusFolderText() override;
+    bool windowActive() const override { return isActiveWindow(); }
+    void showTaskbarProgress(TaskbarProgress state, int percent) override;
+    void drawAttention() override;
+    void notifyDesktop(const std::string& summary, const std::string& body) override;
 
     // The file list's entry points.
     void AddFilesToList(const std::vector<std::string>& paths);
@@ -91,6 +96,7 @@ private:
     void pressRun(bool convert);
     void unload();
     QWidget* widgetOf(MainControl id) const;
+    DesktopBus& desktop();
 
     void cmdSHWFolder_Click();
     void mnuMeltFile_Click();
@@ -121,6 +127,7 @@ private:
     bool mblnUnloading = false;
     std::string mstrContactAddress;
     std::unique_ptr<MainWindowRules> mRules;  // made once the controls exist
+    std::unique_ptr<DesktopBus> mDesktop;     // made at its first use
 };
 
 }  // namespace howa

@@ -1,6 +1,8 @@
 // The window as the surface of its runs: the run buttons, the stop request,
 // progress, captions and the error reporter's follow-ups.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include "app/core/add_files.h"
 #include "app/core/record_options.h"
 #include "controls/common_dlg.h"
@@ -12,10 +14,37 @@
 
 namespace howa {
 
-void FrmMain::setProgress(int value) { gclsProgressBar().Value(value); }
+void FrmMain::setProgress(int value) {
+    gclsProgressBar().Value(value);
+    if (mRules) mRules->progressShown(value);
+}
+
+DesktopBus& FrmMain::desktop() {
+    if (!mDesktop) {
+        const QString id = QGuiApplication::desktopFileName();
+        mDesktop = std::make_unique<DesktopBus>(id.isEmpty() ? QString("howa") : id);
+    }
+    return *mDesktop;
+}
+
+// The launcher entry knows a share and whether it is shown, nothing of a
+// paused or failed run.
+void FrmMain::showTaskbarProgress(TaskbarProgress state, int percent) {
+    if (state == TaskbarProgress::None) desktop().hideProgress();
+    else desktop().showProgress(percent);
+}
+
+void FrmMain::drawAttention() { QApplication::alert(this); }
+
+void FrmMain::notifyDesktop(const std::string& summary, const std::string& body) {
+    desktop().notify(QString::fromStdString(summary), QString::fromStdString(body));
+}
 
 MsgAnswer FrmMain::message(const std::string& text, MsgButtons buttons, MsgIcon icon) {
-    return mMessages.show(this, text, buttons, icon);
+    if (mRules) mRules->messageOpening(text);
+    const MsgAnswer answer = mMessages.show(this, text, buttons, icon);
+    if (mRules) mRules->messageClosed();
+    return answer;
 }
 
 void FrmMain::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
@@ -42,6 +71,8 @@ void FrmMain::AddFilesToList(const std::vector<std::string>& paths) {
 void FrmMain::mnuAddFile_Click() {
     cCommonDlg dialog;
     dialog.Form(this);
+    // The dialog's own default caption is English.
+    dialog.DialogTitle("ファイル追加");
     dialog.CancelError(true);
     dialog.Filter("すべてのファイル (*.*)|*.*|テキスト ファイル (*.txt)|*.txt|");
     dialog.FilterIndex(1);

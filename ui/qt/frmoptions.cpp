@@ -206,6 +206,9 @@ void FrmOptions::Form_Load() {
         setFixedSize(size() + missing);
         picTab->resize(picTab->size() + missing);
         placePages();
+        // The strip's client area is kept in design units: the pages take
+        // the growth themselves.
+        for (QFrame* page : fraTabSheet) page->resize(page->size().expandedTo(fitChildren(page)));
     }
 
     // 6. On top with the main window.

@@ -1,24 +1,24 @@
 #include "top_most.h"
 
+#include <QWindow>
+
 namespace howa {
 
-void SetTopMost(QWidget* window, bool onTop, bool keepShown) {
-    if (!window || window->testAttribute(Qt::WA_WState_Created) == false) {
-        if (window) window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+void SetTopMost(QWidget* window, bool onTop, bool /*keepShown*/) {
+    if (!window) return;
+    if (!window->testAttribute(Qt::WA_WState_Created)) {
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
         return;
     }
     if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
-    // Changing a flag hides a shown window and makes a new native one; show
-    // it again where it was. The new one's frame is not known yet, so the
-    // place is the client area's (a frame position would be taken for the
-    // client's and the window would come back a title bar higher).
-    const bool visible = window->isVisible();
-    const QRect client = window->geometry();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible && keepShown) {
-        window->setGeometry(client);
-        window->show();
-    }
+    // QWidget::setWindowFlag would hide the window and map it again (the
+    // taskbar button flickers, focus and tooltips go): the flag is changed
+    // on the native window as it is, which tells the window manager
+    // (_NET_WM_STATE_ABOVE on X), and the widget is only told the new flags.
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    window->overrideWindowFlags(flags);
+    if (QWindow* handle = window->windowHandle()) handle->setFlags(flags);
 }
 
 }  // namespace howa

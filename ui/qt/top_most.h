@@ -5,8 +5,9 @@
 
 namespace howa {
 
-// Puts the window into the topmost band or takes it out, keeping its place.
-// A shown window is shown again after the change unless it is going away.
+// Puts the window into the topmost band or takes it out; its native window
+// stays as it is (shown, in its place, focused). keepShown is no longer
+// needed for that and is kept for the callers.
 void SetTopMost(QWidget* window, bool onTop, bool keepShown = true);
 
 }  // namespace howa
