@@ -32,13 +32,20 @@ function startWorker() {
 }
 
 function showMessage(text, icon) {
+  window.howaMessages.push(text);
   $("message-text").textContent = text.replace(/\r\n/g, "\n");
   $("message").classList.toggle("info", icon === 2);
   $("message").hidden = false;
   $("message-ok").focus();
 }
 
+// Names saved so far, for whoever drives the page.
+window.howaSaved = [];
+// Messages shown so far, likewise.
+window.howaMessages = [];
+
 function save(name, parts) {
+  window.howaSaved.push(name);
   const blob = new Blob(parts, {type: "application/octet-stream"});
   if (name.endsWith("_E.txt") && blob.size <= kCopyLimit) {
     lastText = blob;

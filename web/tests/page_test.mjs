@@ -1,0 +1,300 @@
+// The page against howa-cli: what one makes the other restores, in every
+// mode and kind, from file:// in headless chromium, with no request leaving
+// the machine.
+import {after, before, describe, it} from "node:test";
+import assert from "node:assert/strict";
+import {execFileSync, spawnSync} from "node:child_process";
+import {copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, utimesSync, writeFileSync} from "node:fs";
+import {tmpdir} from "node:os";
+import path from "node:path";
+import {openPage} from "./browser.mjs";
+
+const cliPath = process.env.HOWA_CLI ||
+  path.resolve(new URL("../../build/bin/howa-cli", import.meta.url).pathname);
+const work = mkdtempSync(path.join(tmpdir(), "howa-web-test-"));
+let browser;
+
+// howa-cli in a folder of its own; returns its exit status and messages.
+function cli(args, cwd) {
+  const r = spawnSync(cliPath, args, {cwd, encoding: "utf8"});
+  return {status: r.status, stderr: r.stderr};
+}
+
+// The messages howa-cli printed, as the page shows them (lines joined by
+// CR LF), without the lines that name the file and the error's details.
+function cliMessages(stderr) {
+  const messages = [];
+  for (const line of stderr.replace(/\n$/, "").split("\n")) {
+    if (/^howa: (対象ファイル|詳細): /.test(line)) continue;
+    if (line.startsWith("howa: ")) messages.push(line.slice(6));
+    else messages[messages.length - 1] += "\r\n" + line;
+  }
+  return messages;
+}
+
+let folders = 0;
+function freshFolder() {
+  const dir = path.join(work, String(++folders));
+  mkdirSync(dir);
+  return dir;
+}
+
+// A file of text (code page 932, with the bytes 0x5C inside characters)
+// and noise, under a Japanese name whose code page 932 form holds 0x5C.
+function mixedFile(dir, name, noise = 60000) {
+  let text = "";
+  for (let i = 0; i < 2500; ++i) text += `行${i} 表ソ能十 ホワリン blank text ${"x".repeat(i % 7)}\n`;
+  const head = execFileSync("iconv", ["-f", "UTF-8", "-t", "CP932"], {input: text});
+  let seed = 7;
+  const random = Buffer.alloc(noise);
+  for (let i = 0; i < noise; ++i) random[i] = (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24;
+  const file = path.join(dir, name);
+  writeFileSync(file, Buffer.concat([head, random]));
+  utimesSync(file, new Date("2024-05-06T07:08:10Z"), new Date("2024-05-06T07:08:10Z"));
+  return file;
+}
+
+// Runs one file (or pasted text) through the page; returns the run's end
+// state, the message shown and every file it saved, with their bytes.
+async function runPage(start, {mode = "normal", kind = null} = {}) {
+  const {page} = browser;
+  await page.evaluate(() => {
+    window.howaSaved = [];
+    window.howaMessages = [];
+    document.body.dataset.state = "";
+  });
+  await page.check(mode === "normal" ? "#mode-normal" : "#mode-compressed");
+  if (kind !== null) await page.selectOption("#kind", kind);
+  const downloads = [];
+  const onDownload = (d) => downloads.push(d);
+  page.on("download", onDownload);
+  await start(page);
+  await page.waitForFunction(() => ["finished", "stopped", "failed"].includes(document.body.dataset.state), null,
+                             {timeout: 120000});
+  const saved = await page.evaluate(() => window.howaSaved.length);
+  for (let waited = 0; downloads.length < saved; waited += 50) {
+    assert.ok(waited < 20000, "a saved file never came as a download");
+    await page.waitForTimeout(50);
+  }
+  page.off("download", onDownload);
+  const files = [];
+  for (const d of downloads) files.push({name: d.suggestedFilename(), bytes: readFileSync(await d.path())});
+  return {
+    state: await page.evaluate(() => document.body.dataset.state),
+    message: await page.evaluate(() => window.howaMessages.at(-1) ?? ""),
+    messages: await page.evaluate(() => window.howaMessages),
+    files,
+  };
+}
+
+const chooseFile = (file) => (page) => page.setInputFiles("#file", file);
+
+// Pastes text made from bytes in an encoding (decoded by the browser, as an
+// editor or the clipboard would), a byte-order mark kept as U+FEFF.
+const pasteBytes = (bytes, label) => (page) => page.evaluate(([data, encoding]) => {
+  const text = new TextDecoder(encoding, {ignoreBOM: true}).decode(new Uint8Array(data));
+  const dt = new DataTransfer();
+  dt.setData("text/plain", text);
+  document.getElementById("pasted").dispatchEvent(
+    new ClipboardEvent("paste", {clipboardData: dt, bubbles: true, cancelable: true}));
+}, [[...bytes], label]);
+
+const kinds = [
+  {name: "標準変換", mode: "normal", kind: null, cliArgs: ["--mode", "normal"], archive: "-"},
+  {name: "CAB", mode: "compressed", kind: "0", cliArgs: ["--mode", "compressed", "--format", "cab"], archive: "CAB"},
+  {name: "LZH", mode: "compressed", kind: "1", cliArgs: ["--mode", "compressed", "--format", "lzh"], archive: "LZH"},
+  {name: "gzip", mode: "compressed", kind: "2", cliArgs: ["--mode", "compressed", "--format", "gz"], archive: "gzip"},
+];
+
+before(async () => {
+  browser = await openPage();
+  browser.page.on("dialog", (d) => d.accept());
+});
+after(async () => {
+  await browser?.close();
+  rmSync(work, {recursive: true, force: true});
+});
+
+describe("round trips with howa-cli", () => {
+  for (const k of kinds) {
+    it(`${k.name}: the page's conversion restores with howa-cli${k.kind === null ? " and equals its own" : ""}`,
+       async () => {
+      const dir = freshFolder();
+      const input = mixedFile(dir, "写真 表.dat");
+      const result = await runPage(chooseFile(input), k);
+      assert.equal(result.state, "finished");
+      assert.equal(result.message, "変換終了");
+      assert.deepEqual(result.files.map((f) => f.name), ["写真 表_E.txt"]);
+      const out = freshFolder();
+      writeFileSync(path.join(out, "写真 表_E.txt"), result.files[0].bytes);
+      const info = execFileSync(cliPath, ["info", "写真 表_E.txt"], {cwd: out, encoding: "utf8"});
+      assert.equal(info.trim().split("\t")[4], k.archive);
+      const restoredDir = path.join(out, "r");
+      mkdirSync(restoredDir);
+      assert.equal(cli(["restore", "--quiet", "--dest", restoredDir, "写真 表_E.txt"], out).status, 0);
+      assert.deepEqual(readdirSync(restoredDir), ["写真 表.dat"]);
+      assert.ok(readFileSync(path.join(restoredDir, "写真 表.dat")).equals(readFileSync(input)));
+      // Our LZH encoder and the standard mode make the same bytes everywhere.
+      if (k.kind === null || k.archive === "LZH") {
+        assert.equal(cli(["convert", "--quiet", ...k.cliArgs, "写真 表.dat"], dir).status, 0);
+        assert.ok(result.files[0].bytes.equals(readFileSync(path.join(dir, "写真 表_E.txt"))));
+      }
+    });
+
+    it(`${k.name}: howa-cli's conversion restores in the page under its stored name`, async () => {
+      const dir = freshFolder();
+      const input = mixedFile(dir, "写真 表.dat");
+      const original = readFileSync(input);
+      assert.equal(cli(["convert", "--quiet", ...k.cliArgs, "写真 表.dat"], dir).status, 0);
+      const result = await runPage(chooseFile(path.join(dir, "写真 表_E.txt")));
+      assert.equal(result.state, "finished");
+      assert.equal(result.message, "復元終了");
+      assert.deepEqual(result.files.map((f) => f.name), ["写真 表.dat"]);
+      assert.ok(result.files[0].bytes.equals(original));
+    });
+  }
+});
+
+// The text forms an editor or a paste leaves a converted file in.
+const IDSP_CP932 = [0x81, 0x40];
+function textForm(cp932, form, lineBreak) {
+  const chars = [];
+  for (let i = 0; i < cp932.length; ++i) {
+    if (cp932[i] === 0x81 && cp932[i + 1] === 0x40) {
+      chars.push(0x3000);
+      ++i;
+    } else {
+      chars.push(cp932[i]);
+    }
+  }
+  for (const c of lineBreak) chars.push(c.charCodeAt(0));
+  const out = [];
+  if (form === "utf8-bom") out.push(0xEF, 0xBB, 0xBF);
+  if (form === "utf16le") out.push(0xFF, 0xFE);
+  if (form === "utf16be") out.push(0xFE, 0xFF);
+  for (const c of chars) {
+    if (form === "cp932") out.push(...(c === 0x3000 ? IDSP_CP932 : [c]));
+    else if (form.startsWith("utf8")) out.push(...(c === 0x3000 ? [0xE3, 0x80, 0x80] : [c]));
+    else if (form === "utf16le") out.push(c & 0xFF, c >> 8);
+    else out.push(c >> 8, c & 0xFF);
+  }
+  return Buffer.from(out);
+}
+const forms = [
+  {form: "cp932", label: "shift_jis"},
+  {form: "utf8", label: "utf-8"},
+  {form: "utf8-bom", label: "utf-8"},
+  {form: "utf16le", label: "utf-16le"},
+  {form: "utf16be", label: "utf-16be"},
+];
+const lineBreaks = [["", "none"], ["\n", "LF"], ["\r\n", "CRLF"], ["\r", "CR"]];
+
+describe("every text form restores, as a file and pasted", () => {
+  const converted = {};
+  before(() => {
+    for (const k of [kinds[0], kinds[1]]) {
+      const dir = freshFolder();
+      writeFileSync(path.join(dir, "memo.txt"), "ホワリン 表ソ\n".repeat(300));
+      assert.equal(cli(["convert", "--quiet", ...k.cliArgs, "memo.txt"], dir).status, 0);
+      converted[k.name] = {bytes: readFileSync(path.join(dir, "memo_E.txt")), original: readFileSync(path.join(dir, "memo.txt"))};
+    }
+  });
+  for (const kindName of ["標準変換", "CAB"]) {
+    for (const {form, label} of forms) {
+      for (const [lineBreak, breakName] of lineBreaks) {
+        it(`${kindName}, ${form}, final ${breakName}`, async () => {
+          const {bytes, original} = converted[kindName];
+          const dir = freshFolder();
+          const file = path.join(dir, "memo_E.txt");
+          const data = textForm(bytes, form, lineBreak);
+          writeFileSync(file, data);
+          const asFile = await runPage(chooseFile(file));
+          assert.equal(asFile.state, "finished", asFile.message);
+          assert.equal(asFile.message, "復元終了");
+          assert.deepEqual(asFile.files.map((f) => f.name), ["memo.txt"]);
+          assert.ok(asFile.files[0].bytes.equals(original));
+          const pasted = await runPage(pasteBytes(data, label));
+          assert.equal(pasted.state, "finished");
+          assert.equal(pasted.files.length, 1);
+          assert.ok(pasted.files[0].bytes.equals(original));
+        });
+      }
+    }
+  }
+});
+
+describe("damaged and foreign input: howa-cli's message and no file", () => {
+  // Each case: a name and the bytes of a file howa-cli refuses to restore.
+  const cases = [];
+  before(() => {
+    const dir = freshFolder();
+    writeFileSync(path.join(dir, "a.bin"), Buffer.from("ホワリン\n".repeat(4000)));
+    assert.equal(cli(["convert", "--quiet", "--mode", "normal", "a.bin"], dir).status, 0);
+    const normal = readFileSync(path.join(dir, "a_E.txt"));
+    cases.push({what: "a record left open at the end", bytes: Buffer.concat([normal, Buffer.from("\t\t")])});
+    cases.push({what: "the body cut short", bytes: normal.subarray(0, normal.length - 40)});
+    cases.push({what: "a record of more than 255", bytes: Buffer.concat([normal, Buffer.from("\t\t\t\t\t\t\t\t\t\x81\x40")])});
+    for (const k of kinds.slice(1)) {
+      const sub = freshFolder();
+      copyFileSync(path.join(dir, "a.bin"), path.join(sub, "a.bin"));
+      assert.equal(cli(["convert", "--quiet", ...k.cliArgs, "a.bin"], sub).status, 0);
+      const bytes = Buffer.from(readFileSync(path.join(sub, "a_E.txt")));
+      // One bit of the archive's packed data flipped, three quarters in.
+      let at = Math.floor(bytes.length * 0.75);
+      while (bytes[at] !== 0x20 && bytes[at] !== 0x09) ++at;
+      bytes[at] = bytes[at] === 0x20 ? 0x09 : 0x20;
+      cases.push({what: `a ${k.name} archive with a bit flipped`, bytes});
+    }
+    // Chosen, such a file is converted; pasted, it is refused.
+    cases.push({what: "text that was never converted", bytes: Buffer.from("ただのテキスト\n"), pastedOnly: true});
+  });
+  it("each case, chosen and pasted", async () => {
+    assert.ok(cases.length > 0);
+    for (const c of cases) {
+      // The page names pasted text 貼り付け_E.txt; howa-cli gets the same name.
+      for (const [name, start] of [["a_E.txt", chooseFile], ["貼り付け_E.txt", null]]) {
+        if (c.pastedOnly && start) continue;
+        const dir = freshFolder();
+        const file = path.join(dir, name);
+        writeFileSync(file, c.bytes);
+        // The page's input folder takes no file, so the archive that did
+        // not extract is not kept beside it, and the notice of it is not shown.
+        const expected = cliMessages(cli(["restore", "--quiet", name], dir).stderr)
+          .filter((m) => !m.startsWith("解凍できなかった書庫を次の場所に残しました。"));
+        assert.notDeepEqual(expected, [], c.what);
+        const result = await runPage(start ? start(file) : pasteBytes(c.bytes, "shift_jis"));
+        assert.equal(result.state, "failed", `${c.what} (${name})`);
+        // A terminal shows a message without its final line break.
+        assert.deepEqual(result.messages.map((m) => m.replace(/(\r\n)+$/, "")), expected, `${c.what} (${name})`);
+        assert.deepEqual(result.files, [], `${c.what} (${name})`);
+      }
+    }
+  });
+});
+
+describe("stop", () => {
+  it("中止 ends the run with nothing saved, and the page works on", async () => {
+    const dir = freshFolder();
+    const big = path.join(dir, "big.bin");
+    const block = Buffer.alloc(1 << 20);
+    for (let i = 0; i < block.length; ++i) block[i] = (i * 2654435761) >>> 27;
+    writeFileSync(big, Buffer.concat(Array(96).fill(block)));
+    const stopped = await runPage(async (page) => {
+      await page.setInputFiles("#file", big);
+      await page.waitForFunction(() => document.getElementById("progress").value > 0, null, {timeout: 60000});
+      await page.click("#stop");
+    });
+    assert.equal(stopped.state, "stopped");
+    assert.deepEqual(stopped.files, []);
+    const small = mixedFile(dir, "after.dat", 1000);
+    const next = await runPage(chooseFile(small));
+    assert.equal(next.state, "finished");
+    assert.deepEqual(next.files.map((f) => f.name), ["after_E.txt"]);
+  });
+});
+
+describe("offline", () => {
+  it("no request left the page in all the runs above", () => {
+    assert.deepEqual(browser.network, []);
+  });
+});
