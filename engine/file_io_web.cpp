@@ -6,12 +6,15 @@
 // no other process shares these folders.
 #include "file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <emscripten.h>
 #include <fcntl.h>
 #include <random>
+#include <unordered_map>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +52,27 @@ std::string randomSuffix() {
     return s;
 }
 
+// A read of a chosen file crosses to the browser each time (WORKERFS reads
+// through FileReaderSync), which costs far more than the bytes: inputs are
+// read in large windows and served from them. Keyed by descriptor.
+// Two windows: the decoder looks ahead for its block ends while it reads
+// the blocks before them.
+constexpr size_t kReadWindow = 4 << 20;
+struct Window {
+    std::vector<uint8_t> bytes;
+    int64_t at = 0;  // file offset of bytes[0]
+    bool holds(int64_t offset) const { return offset >= at && offset < at + static_cast<int64_t>(bytes.size()); }
+};
+struct ReadWindow {
+    Window windows[2];
+    int next = 0;     // the one to fill next
+    int64_t pos = 0;  // where read() goes on
+};
+std::unordered_map<intptr_t, ReadWindow>& readWindows() {
+    static std::unordered_map<intptr_t, ReadWindow> windows;
+    return windows;
+}
+
 void forget(int& cleanupSlot) {
     forgetCleanup(cleanupSlot);
     cleanupSlot = -1;
@@ -78,36 +102,58 @@ InputFile::InputFile(const std::string& path) : path_(path) {
 }
 
 InputFile::~InputFile() {
-    if (fd_ >= 0) ::close(static_cast<int>(fd_));
+    if (fd_ >= 0) {
+        readWindows().erase(fd_);
+        ::close(static_cast<int>(fd_));
+    }
 }
 
 size_t InputFile::read(void* buffer, size_t n) {
-    auto* p = static_cast<char*>(buffer);
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::read(static_cast<int>(fd_), p + got, n - got);
-        if (r < 0) raiseFileError(errno, FileOp::Read, path_);
-        if (r == 0) break;
-        got += static_cast<size_t>(r);
-    }
+    ReadWindow& w = readWindows()[fd_];
+    const size_t got = readAt(buffer, n, w.pos);
+    w.pos += static_cast<int64_t>(got);
     return got;
 }
 
 size_t InputFile::readAt(void* buffer, size_t n, int64_t offset) {
-    auto* p = static_cast<char*>(buffer);
+    ReadWindow& w = readWindows()[fd_];
+    auto* p = static_cast<uint8_t*>(buffer);
     size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(static_cast<int>(fd_), p + got, n - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
-        if (r < 0) raiseFileError(errno, FileOp::Read, path_);
-        if (r == 0) break;
-        got += static_cast<size_t>(r);
+    while (got < n && offset + static_cast<int64_t>(got) < size_) {
+        const int64_t at = offset + static_cast<int64_t>(got);
+        Window* win = w.windows[0].holds(at) ? &w.windows[0] : w.windows[1].holds(at) ? &w.windows[1] : nullptr;
+        if (!win) {
+            win = &w.windows[w.next];
+            w.next ^= 1;
+            win->bytes.resize(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(kReadWindow), size_ - at)));
+            size_t filled = 0;
+            while (filled < win->bytes.size()) {
+                ssize_t r = ::pread(static_cast<int>(fd_), win->bytes.data() + filled, win->bytes.size() - filled,
+                                    static_cast<off_t>(at) + static_cast<off_t>(filled));
+                if (r < 0) {
+                    win->bytes.clear();
+                    raiseFileError(errno, FileOp::Read, path_);
+                }
+                if (r == 0) break;
+                filled += static_cast<size_t>(r);
+            }
+            win->bytes.resize(filled);
+            win->at = at;
+            if (filled == 0) break;
+        } else {
+            w.next = win == &w.windows[0] ? 1 : 0;
+        }
+        const size_t from = static_cast<size_t>(at - win->at);
+        const size_t take = std::min(n - got, win->bytes.size() - from);
+        std::memcpy(p + got, win->bytes.data() + from, take);
+        got += take;
     }
     return got;
 }
 
 void InputFile::seek(int64_t offset) {
-    if (::lseek(static_cast<int>(fd_), static_cast<off_t>(offset), SEEK_SET) < 0)
-        raiseFileError(errno, FileOp::Read, path_);
+    if (offset < 0) raiseFileError(EINVAL, FileOp::Read, path_);
+    readWindows()[fd_].pos = offset;
 }
 
 intptr_t createPartialFile(const std::string& target, std::string& made) {
