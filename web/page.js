@@ -67,7 +67,10 @@ function onWorkerMessage(e) {
   case "caption": $("caption").textContent = m.text; break;
   case "message": showMessage(m.text, m.icon); break;
   case "open": outputs.set(m.id, {name: m.name, parts: []}); break;
-  case "data": outputs.get(m.id).parts.push(m.buffer); break;
+  // Each block becomes a Blob at once: the browser keeps blob data outside
+  // the page's heap (on disk when it grows large), so the tab does not hold
+  // the output.
+  case "data": outputs.get(m.id).parts.push(new Blob([m.buffer])); break;
   case "commit": {
     const out = outputs.get(m.id);
     outputs.delete(m.id);
@@ -79,7 +82,10 @@ function onWorkerMessage(e) {
   }
 }
 
+let startedAt = 0;
 function finish(result) {
+  // How long the run took, for whoever drives the page.
+  window.howaLastMs = performance.now() - startedAt;
   running = false;
   $("stop").disabled = true;
   $("progress").value = 0;
@@ -97,6 +103,7 @@ async function run(file, action) {
   await workerReady;
   const typeOfDec = Number(document.querySelector("input[name=mode]:checked").value);
   const typeOfCmp = Number($("kind").value);
+  startedAt = performance.now();
   worker.postMessage({file, action, typeOfDec, typeOfCmp});
 }
 

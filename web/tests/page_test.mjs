@@ -58,6 +58,10 @@ function mixedFile(dir, name, noise = 60000) {
 // state, the message shown and every file it saved, with their bytes.
 async function runPage(start, {mode = "normal", kind = null} = {}) {
   const {page} = browser;
+  // Each run in a freshly loaded page, as a user's one file would be: the
+  // browser holds back a page's downloads that follow one another without
+  // a click between them.
+  await page.reload();
   await page.evaluate(() => {
     window.howaSaved = [];
     window.howaMessages = [];
