@@ -121,7 +121,7 @@ after(async () => {
 
 describe("round trips with howa-cli", () => {
   for (const k of kinds) {
-    it(`${k.name}: the page's conversion restores with howa-cli${k.kind === null ? " and equals its own" : ""}`,
+    it(`${k.name}: the page's conversion restores with howa-cli and in the page${k.kind === null ? ", and equals howa-cli's" : ""}`,
        async () => {
       const dir = freshFolder();
       const input = mixedFile(dir, "写真 表.dat");
@@ -138,6 +138,11 @@ describe("round trips with howa-cli", () => {
       assert.equal(cli(["restore", "--quiet", "--dest", restoredDir, "写真 表_E.txt"], out).status, 0);
       assert.deepEqual(readdirSync(restoredDir), ["写真 表.dat"]);
       assert.ok(readFileSync(path.join(restoredDir, "写真 表.dat")).equals(readFileSync(input)));
+      // And in the page itself: its CAB frames refer to the frames before.
+      const again = await runPage(chooseFile(path.join(out, "写真 表_E.txt")));
+      assert.equal(again.state, "finished");
+      assert.deepEqual(again.files.map((f) => f.name), ["写真 表.dat"]);
+      assert.ok(again.files[0].bytes.equals(readFileSync(input)));
       // Our LZH encoder and the standard mode make the same bytes everywhere.
       if (k.kind === null || k.archive === "LZH") {
         assert.equal(cli(["convert", "--quiet", ...k.cliArgs, "写真 表.dat"], dir).status, 0);
