@@ -157,7 +157,9 @@ $("paste-button").addEventListener("click", async () => {
 });
 $("copy").addEventListener("click", async () => {
   if (!lastText) return;
-  await navigator.clipboard.writeText(await lastText.text());
+  // The converted file is code page 932 text (IDSP is 81 40), not UTF-8.
+  const text = new TextDecoder("shift_jis").decode(await lastText.arrayBuffer());
+  await navigator.clipboard.writeText(text);
   $("caption").textContent = "コピーしました。";
 });
 $("stop").addEventListener("click", stop);

@@ -112,6 +112,7 @@ const kinds = [
 
 before(async () => {
   browser = await openPage();
+  await browser.context.grantPermissions(["clipboard-read", "clipboard-write"]);
   browser.page.on("dialog", (d) => d.accept());
 });
 after(async () => {
@@ -229,6 +230,34 @@ describe("every text form restores, as a file and pasted", () => {
         });
       }
     }
+  }
+});
+
+describe("the clipboard: コピー and 貼り付けて復元", () => {
+  for (const k of [kinds[0], kinds[2]]) {
+    it(`${k.name}: the copied text is the converted file's, and pasted back it restores`, async () => {
+      const dir = freshFolder();
+      const input = mixedFile(dir, "memo.dat", 2000);
+      const converted = await runPage(async (page) => {
+        await page.setInputFiles("#file", input);
+      }, k);
+      assert.equal(converted.state, "finished");
+      const {page} = browser;
+      await page.evaluate(() => navigator.clipboard.writeText(""));
+      await page.click("#copy");
+      await page.waitForFunction(() => document.getElementById("caption").textContent === "コピーしました。");
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      const expected = await page.evaluate((bytes) => new TextDecoder("shift_jis").decode(new Uint8Array(bytes)),
+                                           [...converted.files[0].bytes]);
+      assert.equal(copied, expected);
+      const restored = await runPage(async (p) => {
+        await p.evaluate((text) => navigator.clipboard.writeText(text), copied);
+        await p.click("#paste-button");
+      });
+      assert.equal(restored.state, "finished");
+      assert.equal(restored.files.length, 1);
+      assert.ok(restored.files[0].bytes.equals(readFileSync(input)));
+    });
   }
 });
 
