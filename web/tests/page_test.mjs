@@ -4,7 +4,7 @@
 import {after, before, describe, it} from "node:test";
 import assert from "node:assert/strict";
 import {execFileSync, spawnSync} from "node:child_process";
-import {copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, utimesSync, writeFileSync} from "node:fs";
+import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, utimesSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import path from "node:path";
 import {openPage} from "./browser.mjs";
@@ -328,6 +328,30 @@ describe("stop", () => {
     const next = await runPage(chooseFile(small));
     assert.equal(next.state, "finished");
     assert.deepEqual(next.files.map((f) => f.name), ["after_E.txt"]);
+  });
+});
+
+describe("howa.exe's howa-cli under wine", () => {
+  const exe = path.resolve(new URL("../../build-windows/bin/howa-cli.exe", import.meta.url).pathname);
+  it("restores the page's standard conversion", async (t) => {
+    if (!existsSync(exe) || spawnSync("which", ["wine"]).status !== 0) {
+      t.skip("no build-windows/bin/howa-cli.exe or no wine (scripts/test-windows.sh builds it first)");
+      return;
+    }
+    const dir = freshFolder();
+    const input = mixedFile(dir, "写真 表.dat");
+    const result = await runPage(chooseFile(input));
+    assert.equal(result.state, "finished");
+    const out = freshFolder();
+    writeFileSync(path.join(out, "写真 表_E.txt"), result.files[0].bytes);
+    mkdirSync(path.join(out, "r"));
+    const env = {...process.env, WINEDEBUG: "-all", WINEDLLOVERRIDES: "mscoree,mshtml=",
+                 WINEPREFIX: path.resolve(new URL("../../build-windows/wineprefix", import.meta.url).pathname)};
+    const r = spawnSync("wine", [exe, "restore", "--quiet", "--dest", "Z:" + path.join(out, "r").replaceAll("/", "\\"),
+                                 "写真 表_E.txt"], {cwd: out, env, encoding: "utf8", timeout: 300000});
+    assert.equal(r.status, 0, r.stderr);
+    assert.deepEqual(readdirSync(path.join(out, "r")), ["写真 表.dat"]);
+    assert.ok(readFileSync(path.join(out, "r", "写真 表.dat")).equals(readFileSync(input)));
   });
 });
 
