@@ -15,11 +15,23 @@ let stopQuestion = "";
 let running = false;
 const outputs = new Map();
 let lastText = null;
+let brokenWorker = false;
 
 function startWorker() {
   const source = $("worker-source").textContent;
   const url = URL.createObjectURL(new Blob([source], {type: "text/javascript"}));
   worker = new Worker(url);
+  brokenWorker = false;
+  // The worker itself failed (out of memory, say): the run ends there.
+  worker.onerror = (e) => {
+    e.preventDefault();
+    if (!running) return;
+    showMessage(e.message || "", 0);
+    outputs.clear();
+    worker.terminate();
+    startWorker();
+    finish(2);
+  };
   workerReady = new Promise((resolve) => {
     worker.onmessage = (e) => {
       if (e.data.type === "ready") {
@@ -78,7 +90,14 @@ function onWorkerMessage(e) {
     break;
   }
   case "discard": outputs.delete(m.id); break;
-  case "done": finish(m.result); break;
+  case "broken": brokenWorker = true; break;
+  case "done":
+    finish(m.result);
+    if (brokenWorker) {
+      worker.terminate();
+      startWorker();
+    }
+    break;
   }
 }
 
@@ -141,13 +160,20 @@ drop.addEventListener("drop", (e) => {
 });
 document.addEventListener("dragover", (e) => e.preventDefault());
 document.addEventListener("drop", (e) => e.preventDefault());
+// A long paste is shown shortened; 復元 then takes the whole of it.
+let pasted = {shown: null, text: ""};
 $("pasted").addEventListener("paste", (e) => {
   const text = e.clipboardData.getData("text/plain");
   e.preventDefault();
-  $("pasted").value = text.length > 2000 ? text.slice(0, 2000) + "…" : text;
+  const shown = text.length > 2000 ? text.slice(0, 2000) + "…" : text;
+  $("pasted").value = shown;
+  pasted = {shown, text};
   restoreText(text);
 });
-$("restore-text").addEventListener("click", () => restoreText($("pasted").value));
+$("restore-text").addEventListener("click", () => {
+  const value = $("pasted").value;
+  restoreText(value === pasted.shown ? pasted.text : value);
+});
 $("paste-button").addEventListener("click", async () => {
   try {
     restoreText(await navigator.clipboard.readText());

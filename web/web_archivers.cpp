@@ -142,10 +142,10 @@ int32_t writeCab(UserSurface& ui, const std::string& source, const std::string& 
         packed[6] = static_cast<uint8_t>(n);
         packed[7] = static_cast<uint8_t>(n >> 8);
         out.write(packed.data(), packed.size());
+        // The next frame's dictionary: this one, just before it (only a
+        // full frame is followed by another).
         std::memcpy(frame.data(), frame.data() + kMszipFrame, n);
-        if (n < kMszipFrame) std::memmove(frame.data() + kMszipFrame - n, frame.data(), n);
-        history = n < kMszipFrame ? n : kMszipFrame;
-        if (n == kMszipFrame) history = kMszipFrame;
+        history = n;
         ++frames;
         done += n;
         if (frames > 0xFFFF) return 1;

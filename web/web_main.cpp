@@ -112,6 +112,14 @@ EMSCRIPTEN_KEEPALIVE int howa_is_converted(const char* path) {
     }
 }
 
+// The error reporter's message for a failure outside the engine's own
+// (number 7 for exhausted memory, 51 for anything else).
+EMSCRIPTEN_KEEPALIVE const char* howa_error_text(int number, const char* description) {
+    static std::string text;
+    text = howa::errorMessageText(number, description);
+    return text.c_str();
+}
+
 // The stop question the desktop asks, for the page's 中止 button.
 EMSCRIPTEN_KEEPALIVE const char* howa_stop_question() {
     static const std::string text(howa::kStopQuestion);

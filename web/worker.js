@@ -45,7 +45,20 @@ onmessage = async (event) => {
   const path = "/in/" + file.name;
   let convert = action === "convert";
   if (action === "auto") convert = M.ccall("howa_is_converted", "number", ["string"], [path]) === 0;
-  const result = M.ccall("howa_run", "number", ["string", "number", "string", "number", "number"],
-                         [path, convert ? 1 : 0, "/save", typeOfDec, typeOfCmp]);
+  let result = 2;
+  try {
+    result = M.ccall("howa_run", "number", ["string", "number", "string", "number", "number"],
+                     [path, convert ? 1 : 0, "/save", typeOfDec, typeOfCmp]);
+  } catch (e) {
+    // The module itself failed (memory, a trap): the error reporter's
+    // message while it still answers, the page ends this worker after.
+    const number = e instanceof RangeError || /memory/i.test(String(e)) ? 7 : 51;
+    let text = String(e);
+    try {
+      text = M.ccall("howa_error_text", "string", ["number", "string"], [number, String(e)]);
+    } catch (ignored) { /* the module is gone */ }
+    postMessage({type: "message", text, buttons: 0, icon: 1});
+    postMessage({type: "broken"});
+  }
   postMessage({type: "done", result, convert});
 };

@@ -257,6 +257,24 @@ describe("the clipboard: コピー and 貼り付けて復元", () => {
       assert.equal(restored.state, "finished");
       assert.equal(restored.files.length, 1);
       assert.ok(restored.files[0].bytes.equals(readFileSync(input)));
+      // The text area shows a long paste shortened; 復元 then takes all of it.
+      assert.ok(copied.length > 2000);
+      await page.reload();
+      const downloads = [];
+      const onDownload = (d) => downloads.push(d);
+      page.on("download", onDownload);
+      for (const act of [pasteBytes(Buffer.from(copied, "utf8"), "utf-8"), (p) => p.click("#restore-text")]) {
+        await page.evaluate(() => { document.body.dataset.state = ""; });
+        await act(page);
+        await page.waitForFunction(() => ["finished", "failed"].includes(document.body.dataset.state));
+        assert.equal(await page.evaluate(() => document.body.dataset.state), "finished");
+      }
+      for (let waited = 0; downloads.length < 2; waited += 50) {
+        assert.ok(waited < 20000, "a saved file never came as a download");
+        await page.waitForTimeout(50);
+      }
+      page.off("download", onDownload);
+      for (const d of downloads) assert.ok(readFileSync(await d.path()).equals(readFileSync(input)));
     });
   }
 });
