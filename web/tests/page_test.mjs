@@ -279,6 +279,39 @@ describe("the clipboard: コピー and 貼り付けて復元", () => {
   }
 });
 
+describe("the keyboard alone", () => {
+  it("Tab reaches the file chooser and 貼り付けて復元 in reading order, and Enter works them", async () => {
+    const {page} = browser;
+    await page.reload();
+    const order = [];
+    for (let i = 0; i < 12; ++i) {
+      await page.keyboard.press("Tab");
+      order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.name));
+    }
+    // The disabled ones (圧縮形式 in the standard mode, 中止 and コピー while idle) are passed over.
+    assert.deepEqual(order.slice(0, 5), ["file", "mode-normal", "pasted", "paste-button", "restore-text"],
+                     order.join(" "));
+    const dir = freshFolder();
+    const input = mixedFile(dir, "keys.dat", 500);
+    const converted = await runPage(async (p) => {
+      const chooser = p.waitForEvent("filechooser");
+      await p.focus("#file");
+      await p.keyboard.press("Enter");
+      await (await chooser).setFiles(input);
+    });
+    assert.equal(converted.state, "finished");
+    const text = await page.evaluate((bytes) => new TextDecoder("shift_jis").decode(new Uint8Array(bytes)),
+                                     [...converted.files[0].bytes]);
+    const restored = await runPage(async (p) => {
+      await p.evaluate((t) => navigator.clipboard.writeText(t), text);
+      await p.focus("#paste-button");
+      await p.keyboard.press("Enter");
+    });
+    assert.equal(restored.state, "finished");
+    assert.ok(restored.files[0].bytes.equals(readFileSync(input)));
+  });
+});
+
 describe("damaged and foreign input: howa-cli's message and no file", () => {
   // Each case: a name and the bytes of a file howa-cli refuses to restore.
   const cases = [];
