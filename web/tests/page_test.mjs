@@ -279,6 +279,25 @@ describe("the clipboard: コピー and 貼り付けて復元", () => {
   }
 });
 
+describe("drop", () => {
+  it("a file dropped on the page is restored or converted as a chosen one", async () => {
+    const dir = freshFolder();
+    const input = mixedFile(dir, "落とす.dat", 3000);
+    assert.equal(cli(["convert", "--quiet", "--mode", "normal", "落とす.dat"], dir).status, 0);
+    const drop = (file) => (page) => page.evaluate(([bytes, name]) => {
+      const dt = new DataTransfer();
+      dt.items.add(new File([new Uint8Array(bytes)], name));
+      document.getElementById("drop").dispatchEvent(new DragEvent("drop", {dataTransfer: dt, bubbles: true, cancelable: true}));
+    }, [[...readFileSync(file)], path.basename(file)]);
+    const converted = await runPage(drop(input));
+    assert.deepEqual(converted.files.map((f) => f.name), ["落とす_E.txt"]);
+    assert.ok(converted.files[0].bytes.equals(readFileSync(path.join(dir, "落とす_E.txt"))));
+    const restored = await runPage(drop(path.join(dir, "落とす_E.txt")));
+    assert.deepEqual(restored.files.map((f) => f.name), ["落とす.dat"]);
+    assert.ok(restored.files[0].bytes.equals(readFileSync(input)));
+  });
+});
+
 describe("the keyboard alone", () => {
   it("Tab reaches the file chooser and 貼り付けて復元 in reading order, and Enter works them", async () => {
     const {page} = browser;
