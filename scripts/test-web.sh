@@ -15,4 +15,4 @@ fi
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 cmake --preset web >/dev/null
 cmake --build --preset web
-node --test web/tests/
+node --test web/tests/page_test.mjs
