@@ -17,3 +17,5 @@ ctest --preset sanitize -j "$jobs"
 
 scripts/test-windows.sh windows
 scripts/test-windows.sh windows-x64
+
+scripts/test-web.sh

@@ -1,0 +1,67 @@
+// The page's speed against howa-cli: converting a 64 MiB file (standard
+// mode) and restoring its converted file, in headless chromium from file://
+// and with howa-cli pinned to one CPU (the page's worker is one thread),
+// alternating in one run. Prints each time and the ratio howa-cli / page
+// (1 = as fast as howa-cli).
+//   node bench/web_speed.mjs [MiB] [rounds]     (after scripts/test-web.sh)
+import {spawnSync} from "node:child_process";
+import {mkdtempSync, rmSync, writeFileSync, readFileSync, statSync} from "node:fs";
+import {loadavg, tmpdir} from "node:os";
+import path from "node:path";
+import {openPage} from "../web/tests/browser.mjs";
+
+const mib = Number(process.argv[2] || 64);
+const rounds = Number(process.argv[3] || 3);
+const cli = path.resolve(new URL("../build/bin/howa-cli", import.meta.url).pathname);
+const dir = mkdtempSync(path.join(tmpdir(), "howa-web-bench-"));
+const input = path.join(dir, "data.bin");
+// Half text, half noise: the codec's time does not depend on the bytes.
+const block = Buffer.alloc(1 << 20);
+let seed = 1;
+for (let i = 0; i < block.length; ++i) block[i] = i % 2 ? (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24 : 0x61 + (i % 26);
+writeFileSync(input, Buffer.concat(Array(mib).fill(block)));
+
+function timeCli(args) {
+  const t = process.hrtime.bigint();
+  const r = spawnSync("taskset", ["-c", "0", cli, ...args], {cwd: dir});
+  if (r.status !== 0) throw new Error(`howa-cli ${args.join(" ")}: ${r.stderr}`);
+  return Number(process.hrtime.bigint() - t) / 1e6;
+}
+timeCli(["convert", "--quiet", "--yes", "--mode", "normal", "data.bin"]);
+const converted = path.join(dir, "data_E.txt");
+
+const {page, close} = await openPage();
+async function timePage(file) {
+  await page.reload();
+  await page.evaluate(() => { document.body.dataset.state = ""; });
+  const download = page.waitForEvent("download", {timeout: 600000});
+  await page.setInputFiles("#file", file);
+  await page.waitForFunction(() => document.body.dataset.state === "finished", null, {timeout: 600000});
+  // Timed to the end of the run (the output complete as a Blob); this
+  // headless chromium cancels the download itself of a Blob over about
+  // 500 MB, as the converted 64 MiB file is.
+  const d = await download;
+  await d.failure();
+  await d.delete().catch(() => {});
+  return page.evaluate(() => window.howaLastMs);
+}
+
+const times = {pageConvert: [], cliConvert: [], pageRestore: [], cliRestore: []};
+const restoreDir = mkdtempSync(path.join(dir, "r"));
+for (let r = 0; r < rounds; ++r) {
+  times.pageConvert.push(await timePage(input));
+  times.cliConvert.push(timeCli(["convert", "--quiet", "--yes", "--mode", "normal", "data.bin"]));
+  times.pageRestore.push(await timePage(converted));
+  times.cliRestore.push(timeCli(["restore", "--quiet", "--yes", "--dest", restoreDir, "data_E.txt"]));
+}
+await close();
+const best = (a) => Math.min(...a);
+const mb = statSync(input).size / 1e6;
+const line = (what, p, c) =>
+  console.log(`${what}: page ${best(p).toFixed(0)} ms (${(mb / best(p) * 1000).toFixed(0)} MB/s), ` +
+              `howa-cli ${best(c).toFixed(0)} ms (${(mb / best(c) * 1000).toFixed(0)} MB/s), ` +
+              `ratio ${(best(c) / best(p)).toFixed(2)}`);
+console.log(`${mib} MiB, best of ${rounds}, load average ${loadavg().map((x) => x.toFixed(1)).join(" ")}`);
+line("convert", times.pageConvert, times.cliConvert);
+line("restore", times.pageRestore, times.cliRestore);
+rmSync(dir, {recursive: true, force: true});

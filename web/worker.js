@@ -1,0 +1,64 @@
+// The page's worker: the engine (WebAssembly) runs here, one file at a time.
+// The input is read in blocks from the chosen File (WORKERFS); outputs in
+// /save/ stream back to the page as transferable buffers.
+"use strict";
+
+const sink = {
+  next: 1,
+  open(path) {
+    if (!path.startsWith("/save/")) return -1;
+    const id = this.next++;
+    postMessage({type: "open", id, name: path.slice("/save/".length)});
+    return id;
+  },
+  write(id, bytes) {
+    const copy = bytes.slice();
+    postMessage({type: "data", id, buffer: copy.buffer}, [copy.buffer]);
+    return true;
+  },
+  commit(id) {
+    postMessage({type: "commit", id});
+    return true;
+  },
+  discard(id) {
+    postMessage({type: "discard", id});
+  },
+};
+
+const ready = HowaModule({outputSink: sink, print() {}, printErr() {}}).then((M) => {
+  for (const dir of ["/in", "/save", "/tmp"]) {
+    try { M.FS.mkdir(dir); } catch (e) { /* already there */ }
+  }
+  postMessage({type: "ready", stopQuestion: M.UTF8ToString(M._howa_stop_question())});
+  return M;
+});
+
+onmessage = async (event) => {
+  const M = await ready;
+  const {file, action, typeOfDec, typeOfCmp} = event.data;
+  try { M.FS.unmount("/in"); } catch (e) { /* nothing mounted */ }
+  // The times archives record: WORKERFS reads the old property.
+  if (!("lastModifiedDate" in file)) {
+    Object.defineProperty(file, "lastModifiedDate", {value: new Date(file.lastModified)});
+  }
+  M.FS.mount(M.WORKERFS, {files: [file]}, "/in");
+  const path = "/in/" + file.name;
+  let convert = action === "convert";
+  if (action === "auto") convert = M.ccall("howa_is_converted", "number", ["string"], [path]) === 0;
+  let result = 2;
+  try {
+    result = M.ccall("howa_run", "number", ["string", "number", "string", "number", "number"],
+                     [path, convert ? 1 : 0, "/save", typeOfDec, typeOfCmp]);
+  } catch (e) {
+    // The module itself failed (memory, a trap): the error reporter's
+    // message while it still answers, the page ends this worker after.
+    const number = e instanceof RangeError || /memory/i.test(String(e)) ? 7 : 51;
+    let text = String(e);
+    try {
+      text = M.ccall("howa_error_text", "string", ["number", "string"], [number, String(e)]);
+    } catch (ignored) { /* the module is gone */ }
+    postMessage({type: "message", text, buttons: 0, icon: 1});
+    postMessage({type: "broken"});
+  }
+  postMessage({type: "done", result, convert});
+};
