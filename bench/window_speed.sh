@@ -7,6 +7,7 @@
 # share of howa-cli's speed. TMPDIR=/dev/shm keeps the disk out of the figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/virtual_display.sh
 build=${1:-build}
 mib=${2:-512}
 rounds=${3:-3}
@@ -35,9 +36,7 @@ for ((r = 1; r <= rounds; r++)); do
 
     rm -f "$work/large_E.txt"
     sync
-    line=$(xvfb-run -a -s "-screen 0 800x600x24 -dpi 96" bash -c '
-        command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & sleep 1; }
-        exec "$@"' speed "$driver" speed "$input")
+    line=$(on_virtual_display 800x600 "$driver" speed "$input")
     echo "round $r window:   $line"
     t=$(sed -n 's/^ms=\([0-9]*\).*/\1/p' <<<"$line")
     win_times+=("$t")

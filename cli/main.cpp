@@ -14,6 +14,7 @@
 #include "arguments.h"
 #include "extract_command.h"
 #include "full_path.h"
+#include "howa_version.h"
 #include "held_archive.h"
 #include "engine/cleanup.h"
 #include "engine/errors.h"
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
         std::cout << "ホワリン: ファイルを空白テキストに変換し、元に戻します。\n\n" << usageText();
         return kExitOk;
     case Command::Version:
-        std::cout << "howa-cli (ホワリン) Version 2.01\n";
+        std::cout << "howa-cli (ホワリン) Version " HOWA_VERSION "\n";
         return kExitOk;
     case Command::Info:
         return runInfo(args);

@@ -45,6 +45,25 @@ std::string randomSuffix() {
     return s;
 }
 
+// Reads until n bytes are in or the file ends, calling
+// readSome(to, count, done) again after a short read or a signal. The count
+// read, or -1 with errno set.
+template <typename ReadSome>
+ssize_t readFully(void* buffer, size_t n, ReadSome readSome) {
+    auto* p = static_cast<char*>(buffer);
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = readSome(p + got, n - got, got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return static_cast<ssize_t>(got);
+}
+
 void forget(int& cleanupSlot) {
     forgetCleanup(cleanupSlot);
     cleanupSlot = -1;
@@ -80,33 +99,19 @@ InputFile::~InputFile() {
 }
 
 size_t InputFile::read(void* buffer, size_t n) {
-    auto* p = static_cast<char*>(buffer);
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::read(static_cast<int>(fd_), p + got, n - got);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            raiseFileError(errno, FileOp::Read, path_);
-        }
-        if (r == 0) break;
-        got += static_cast<size_t>(r);
-    }
-    return got;
+    const int fd = static_cast<int>(fd_);
+    const ssize_t got = readFully(buffer, n, [fd](char* to, size_t k, size_t) { return ::read(fd, to, k); });
+    if (got < 0) raiseFileError(errno, FileOp::Read, path_);
+    return static_cast<size_t>(got);
 }
 
 size_t InputFile::readAt(void* buffer, size_t n, int64_t offset) {
-    auto* p = static_cast<char*>(buffer);
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(static_cast<int>(fd_), p + got, n - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            raiseFileError(errno, FileOp::Read, path_);
-        }
-        if (r == 0) break;
-        got += static_cast<size_t>(r);
-    }
-    return got;
+    const int fd = static_cast<int>(fd_);
+    const ssize_t got = readFully(buffer, n, [fd, offset](char* to, size_t k, size_t done) {
+        return ::pread(fd, to, k, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    });
+    if (got < 0) raiseFileError(errno, FileOp::Read, path_);
+    return static_cast<size_t>(got);
 }
 
 void InputFile::seek(int64_t offset) {
@@ -196,16 +201,14 @@ void AtomicOutput::shift(uint64_t offset, int64_t delta) {
     const int fd = static_cast<int>(fd_);
     std::vector<char> block(static_cast<size_t>(std::min<uint64_t>(length, kIoBlock)));
     auto move = [&](uint64_t at, size_t n) {
-        size_t got = 0;
-        while (got < n) {
-            ssize_t r = ::pread(fd, block.data() + got, n - got, static_cast<off_t>(at + got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) {
-                int e = r < 0 ? errno : EIO;
-                discard();
-                raiseFileError(e, FileOp::Write, path_);
-            }
-            got += static_cast<size_t>(r);
+        const ssize_t got = readFully(block.data(), n, [fd, at](char* to, size_t k, size_t done) {
+            return ::pread(fd, to, k, static_cast<off_t>(at + done));
+        });
+        if (got != static_cast<ssize_t>(n)) {
+            // What was written is there to read again: a short read is a fault.
+            const int e = got < 0 ? errno : EIO;
+            discard();
+            raiseFileError(e, FileOp::Write, path_);
         }
         writeAt(static_cast<uint64_t>(static_cast<int64_t>(at) + delta), block.data(), n);
     };

@@ -4,11 +4,12 @@
 #   scripts/dialog_shots.sh [build-dir] [out-folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/virtual_display.sh
 build=${1:-build}
 out=${2:-docs}
 tool="$build/bin/howa-dialog-shots"
 [ -x "$tool" ] || { echo "build first: cmake --preset default && cmake --build $build" >&2; exit 1; }
-command -v xvfb-run >/dev/null || { echo "needs xvfb-run (Debian: xvfb xauth)" >&2; exit 1; }
+need_virtual_display
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,7 +21,5 @@ head -c 1200 /dev/urandom >"$work/書類/report.doc"
 export HOME="$work" XDG_CONFIG_HOME="$work/.config" XDG_RUNTIME_DIR="$work"
 cd "$work/書類"
 out=$(cd "$OLDPWD" && realpath "$out") tool=$(cd "$OLDPWD" && realpath "$tool")
-xvfb-run -a -s "-screen 0 800x560x24 -dpi 96" bash -c '
-    command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & sleep 1; }
-    exec "$@"' shot-dialogs "$tool" "$out" "$work/書類/見積書_2024年度.xlsx" "$work/書類/会議メモ.txt" \
+on_virtual_display 800x560 "$tool" "$out" "$work/書類/見積書_2024年度.xlsx" "$work/書類/会議メモ.txt" \
     "$work/書類/report.doc"

@@ -6,6 +6,7 @@
 # Needs the wine prefix and the fake libraries that scripts/test-windows.sh makes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/virtual_display.sh
 out=${1:-docs/about-windows.png}
 [[ $out = /* ]] || out="$PWD/$out"
 build=build-windows
@@ -23,10 +24,8 @@ cp "$build/bin/howa.exe" "$work/howa/"
 cp "$build/fake_dlls/other_arch/CAB32.DLL" "$work/howa/"
 
 mkdir -p "$(dirname "$out")"
-xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
+on_virtual_display 1280x1024 bash -c '
     set -e
-    openbox >/dev/null 2>&1 &
-    sleep 1
     wine "$1/howa.exe" >/dev/null 2>&1 &
     wine "$2" --version-window
     sleep 1

@@ -6,6 +6,7 @@
 # Needs the wine prefix that scripts/test-windows.sh makes (display, fonts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/virtual_display.sh
 out=${1:-docs/screenshot-windows.png}
 [[ $out = /* ]] || out="$PWD/$out"  # the shot is written from another folder
 build=build-windows
@@ -29,10 +30,8 @@ head -c 250000 /dev/urandom >"$docs/写真_旅行.jpg"
 head -c 1200 /dev/urandom >"$docs/report.doc"
 
 mkdir -p "$(dirname "$out")"
-xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
+on_virtual_display 1280x1024 bash -c '
     set -e
-    openbox >/dev/null 2>&1 &
-    sleep 1
     wine "$1/howa.exe" >/dev/null 2>&1 &
     wine "$2" "$(winepath -w "$3")" 見積書_2024年度.xlsx 会議メモ.txt 写真_旅行.jpg report.doc
     sleep 1

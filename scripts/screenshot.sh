@@ -4,11 +4,12 @@
 #   scripts/screenshot.sh [build-dir] [out.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/virtual_display.sh
 build=${1:-build}
 out=${2:-docs/screenshot.png}
 driver="$build/bin/howa-window-driver"
 [ -x "$driver" ] || { echo "build first: cmake --preset default && cmake --build $build" >&2; exit 1; }
-command -v xvfb-run >/dev/null || { echo "needs xvfb-run (Debian: xvfb xauth)" >&2; exit 1; }
+need_virtual_display
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,10 +21,6 @@ head -c 1200 /dev/urandom >"$work/report.doc"
 
 mkdir -p "$(dirname "$out")"
 export XDG_RUNTIME_DIR="$work"
-# openbox, when present, draws the title bar with the caption and the icon.
-xvfb-run -a -s "-screen 0 640x400x24 -dpi 96" bash -c '
-    command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & sleep 1; }
-    exec "$@"' shot-window \
-    "$driver" shot "$out" "$work/書類/見積書_2024年度.xlsx" "$work/書類/会議メモ.txt" "$work/写真_旅行.jpg" \
+on_virtual_display 640x400 "$driver" shot "$out" "$work/書類/見積書_2024年度.xlsx" "$work/書類/会議メモ.txt" "$work/写真_旅行.jpg" \
     "$work/report.doc"
 echo "wrote $out"

@@ -5,16 +5,14 @@
 # Usage: test-windows.sh [windows|windows-x64]   (default windows: 32-bit)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/virtual_display.sh
 # howa.exe's window tests need a display: the whole run goes onto a virtual
 # one, so wine builds its prefix with a display too (a prefix first started
-# without one shows black windows).
+# without one shows black windows). Its window manager makes wine show and
+# hide windows at once instead of waiting for one.
 if [[ -z ${DISPLAY:-} && -z ${HOWA_XVFB:-} ]] && command -v xvfb-run >/dev/null; then
-    HOWA_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$PWD/scripts/test-windows.sh" "$@"
-fi
-# A window manager on the virtual display, as on a desktop: wine then
-# shows and hides windows at once instead of waiting for one.
-if [[ -n ${HOWA_XVFB:-} ]] && command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
+    HOWA_XVFB=1 on_virtual_display 1024x768 "$PWD/scripts/test-windows.sh" "$@"
+    exit
 fi
 preset=${1:-windows}
 case $preset in

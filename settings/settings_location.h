@@ -20,6 +20,9 @@ struct SettingsUser {
 };
 SettingsUser currentSettingsUser();
 
+// Setting.ini in the program folder.
+std::string settingsFileBeside(const std::string& programFolder);
+
 // The program folder holds the marker, belongs to this user and can really
 // be written by them (for root, the permission bits and the mount decide,
 // not access()); a Setting.ini already there belongs to this user as well.

@@ -29,6 +29,44 @@ struct GObjectPtr {
     }
 };
 
+// The cabinet header, numbers little-endian, as libgcab writes it (one
+// folder, no reserve fields):
+//
+//   offset size
+//        0    4  signature "MSCF"
+//        4    4  reserved
+//        8    4  size of the cabinet
+//       12    4  reserved
+//       16    4  offset of the first file entry
+//       20    4  reserved
+//       24    2  format version
+//       26    2  number of folders
+//       28    2  number of file entries
+//       30    2  flags (0x0004: reserve fields follow)
+//       32    2  set id
+//       34    2  number of this cabinet in its set
+//       36       folder entries, then the file entries
+//
+// and each file entry:
+//
+//        0    4  size of the file
+//        4    4  offset in its folder's data
+//        8    2  folder index
+//       10    2  date
+//       12    2  time
+//       14    2  attributes (0x80: the name is UTF-8)
+//       16       name, ending in a 0 byte
+constexpr uint32_t kCabSignature = 0x4643534D;  // "MSCF"
+constexpr size_t kSignatureAt = 0;
+constexpr size_t kFirstFileAt = 16;
+constexpr size_t kFileCountAt = 28;
+constexpr size_t kFlagsAt = 30;
+constexpr size_t kCabHeaderSize = 36;
+constexpr uint32_t kReservePresent = 0x0004;
+constexpr size_t kFileAttributesAt = 14;
+constexpr size_t kFileNameAt = 16;
+constexpr uint8_t kNameIsUtf8 = 0x80;
+
 // libgcab stores a name's bytes as given, and marks every name that is not
 // ASCII as UTF-8 (attribute 0x80) whatever is asked. Windows reads unmarked
 // names in code page 932, so once the cabinet is written the mark goes from
@@ -43,18 +81,19 @@ bool unmarkNames(const std::string& path, const std::vector<std::string>& cp932N
     while ((got = std::fread(buf, 1, sizeof buf, f)) > 0 && cab.size() < (1u << 20)) cab.insert(cab.end(), buf, buf + got);
     auto u16 = [&](size_t at) { return static_cast<uint32_t>(cab[at] | cab[at + 1] << 8); };
     auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-    bool ok = cab.size() >= 36 && u32(0) == 0x4643534D && (u16(30) & 0x0004) == 0;  // "MSCF", no reserve
-    size_t at = ok ? u32(16) : 0;
-    for (size_t k = 0; ok && k < u16(28); ++k) {
-        size_t end = at + 16;
+    bool ok = cab.size() >= kCabHeaderSize && u32(kSignatureAt) == kCabSignature &&
+              (u16(kFlagsAt) & kReservePresent) == 0;
+    size_t at = ok ? u32(kFirstFileAt) : 0;
+    for (size_t k = 0; ok && k < u16(kFileCountAt); ++k) {
+        size_t end = at + kFileNameAt;
         while (end < cab.size() && cab[end] != 0) ++end;
         if (end >= cab.size()) {
             ok = false;
             break;
         }
-        const std::string name(cab.begin() + static_cast<long>(at + 16), cab.begin() + static_cast<long>(end));
+        const std::string name(cab.begin() + static_cast<long>(at + kFileNameAt), cab.begin() + static_cast<long>(end));
         if (std::find(cp932Names.begin(), cp932Names.end(), name) != cp932Names.end())
-            cab[at + 14] &= static_cast<uint8_t>(~0x80u);
+            cab[at + kFileAttributesAt] &= static_cast<uint8_t>(~kNameIsUtf8);
         at = end + 1;
     }
     entriesEnd = at;

@@ -34,6 +34,46 @@ int bitLength(uint32_t v) {
     return n;
 }
 
+// The literal and length code lengths up to the last one in use.
+int usedLengths(const std::vector<uint8_t>& len) {
+    int n = static_cast<int>(len.size());
+    while (n > 0 && len[static_cast<size_t>(n) - 1] == 0) --n;
+    return n;
+}
+
+// The first n code lengths as the code-length table sends them, one
+// send(symbol, extraBits, extra) each: a length k is symbol k + 2; a run of
+// zeros is symbol 0 per zero for one or two, symbol 1 and 4 bits of
+// count - 3 up to 18, symbol 0 then an 18-run for 19, and symbol 2 and
+// kCBit bits of count - 20 from 20 on. Counting the symbols and writing them
+// walk alike, so the table's frequencies match what is written.
+template <typename Send>
+void walkCodeLengths(const std::vector<uint8_t>& len, int n, Send send) {
+    int i = 0;
+    while (i < n) {
+        const int k = len[static_cast<size_t>(i++)];
+        if (k != 0) {
+            send(static_cast<size_t>(k) + 2, 0, 0u);
+            continue;
+        }
+        int count = 1;
+        while (i < n && len[static_cast<size_t>(i)] == 0) {
+            ++i;
+            ++count;
+        }
+        if (count <= 2) {
+            for (int j = 0; j < count; ++j) send(size_t{0}, 0, 0u);
+        } else if (count <= 18) {
+            send(size_t{1}, 4, static_cast<uint32_t>(count - 3));
+        } else if (count == 19) {
+            send(size_t{0}, 0, 0u);
+            send(size_t{1}, 4, 15u);
+        } else {
+            send(size_t{2}, kCBit, static_cast<uint32_t>(count - 20));
+        }
+    }
+}
+
 uint32_t hash3(const uint8_t* p) {
     uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
     return (v * 2654435761u) >> (32 - kHashBits);
@@ -279,35 +319,12 @@ void LzhEncoder::writePtLen(int n, int nbit, int special) {
 }
 
 void LzhEncoder::writeCLen() {
-    int n = kNC;
-    while (n > 0 && cLen_[static_cast<size_t>(n) - 1] == 0) --n;
+    const int n = usedLengths(cLen_);
     putBits(kCBit, static_cast<uint32_t>(n));
-    int i = 0;
-    while (i < n) {
-        int k = cLen_[static_cast<size_t>(i++)];
-        if (k == 0) {
-            int count = 1;
-            while (i < n && cLen_[static_cast<size_t>(i)] == 0) {
-                ++i;
-                ++count;
-            }
-            if (count <= 2) {
-                for (int j = 0; j < count; ++j) putCode(ptLen_[0], ptCode_[0]);
-            } else if (count <= 18) {
-                putCode(ptLen_[1], ptCode_[1]);
-                putBits(4, static_cast<uint32_t>(count - 3));
-            } else if (count == 19) {
-                putCode(ptLen_[0], ptCode_[0]);
-                putCode(ptLen_[1], ptCode_[1]);
-                putBits(4, 15);
-            } else {
-                putCode(ptLen_[2], ptCode_[2]);
-                putBits(kCBit, static_cast<uint32_t>(count - 20));
-            }
-        } else {
-            putCode(ptLen_[static_cast<size_t>(k) + 2], ptCode_[static_cast<size_t>(k) + 2]);
-        }
-    }
+    walkCodeLengths(cLen_, n, [this](size_t symbol, int extraBits, uint32_t extra) {
+        putCode(ptLen_[symbol], ptCode_[symbol]);
+        putBits(extraBits, extra);
+    });
 }
 
 void LzhEncoder::sendBlock() {
@@ -317,26 +334,7 @@ void LzhEncoder::sendBlock() {
     if (root < 0) {
         canonicalCodes(cLen_, cCode_);
         std::fill(tFreq_.begin(), tFreq_.end(), 0);
-        int n = kNC;
-        while (n > 0 && cLen_[static_cast<size_t>(n) - 1] == 0) --n;
-        for (int i = 0; i < n;) {
-            int k = cLen_[static_cast<size_t>(i++)];
-            if (k == 0) {
-                int count = 1;
-                while (i < n && cLen_[static_cast<size_t>(i)] == 0) {
-                    ++i;
-                    ++count;
-                }
-                if (count <= 2) tFreq_[0] += static_cast<uint32_t>(count);
-                else if (count <= 18) ++tFreq_[1];
-                else if (count == 19) {
-                    ++tFreq_[0];
-                    ++tFreq_[1];
-                } else ++tFreq_[2];
-            } else {
-                ++tFreq_[static_cast<size_t>(k) + 2];
-            }
-        }
+        walkCodeLengths(cLen_, usedLengths(cLen_), [this](size_t symbol, int, uint32_t) { ++tFreq_[symbol]; });
         int troot = huffmanLengths(tFreq_, kMaxCodeLen, ptLen_);
         if (troot < 0) {
             canonicalCodes(ptLen_, ptCode_);

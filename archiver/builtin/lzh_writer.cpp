@@ -13,7 +13,43 @@ namespace howa::builtin {
 namespace {
 
 constexpr size_t kBlock = 1 << 18;
+
+// A level-2 entry header, numbers little-endian:
+//
+//   offset size
+//        0    2  size of the whole header, extended headers included
+//        2    5  method ("-lh5-" ... "-lh7-", "-lh0-" stored)
+//        7    4  packed size
+//       11    4  original size
+//       15    4  modification time, Unix seconds
+//       19    1  MS-DOS attributes
+//       20    1  header level (2)
+//       21    2  CRC-16 of the original data
+//       23    1  system that wrote it
+//       24    2  size of the first extended header
+//       26       extended headers, each: type(1) data size-of-the-next(2);
+//                a next size of 0 ends them
+constexpr size_t kHeaderSizeAt = 0;
+constexpr size_t kMethodAt = 2;
+constexpr size_t kMethodSize = 5;
+constexpr size_t kPackedAt = 7;
+constexpr size_t kOriginalAt = 11;
+constexpr size_t kTimeAt = 15;
+constexpr size_t kAttributesAt = 19;
+constexpr size_t kLevelAt = 20;
+constexpr size_t kDataCrcAt = 21;
+constexpr size_t kSystemAt = 23;
+constexpr size_t kFirstExtensionSizeAt = 24;
 constexpr size_t kBaseHeader = 26;
+
+constexpr uint8_t kArchiveAttribute = 0x20;
+constexpr uint8_t kLevel2 = 2;
+constexpr uint8_t kSystemMsdos = 'M';
+// Extended header types: the common one carries the header's own CRC-16
+// (computed with that field 0), the file name one the name.
+constexpr uint8_t kCommonExtension = 0x00;
+constexpr uint8_t kNameExtension = 0x01;
+constexpr uint32_t kCommonExtensionSize = 5;  // type, CRC, next size
 
 struct FileCloser {
     void operator()(FILE* f) const {
@@ -42,13 +78,13 @@ Header makeHeader(const std::string& name, uint32_t mtime) {
     Header h;
     auto& b = h.bytes;
     b.assign(kBaseHeader, 0);
-    put32(b, 15, mtime);
-    b[19] = 0x20;  // archive attribute
-    b[20] = 2;     // header level
-    b[23] = 'M';
-    put16(b, 24, 5);  // first extended header: the header CRC
-    // Common header: type 0, CRC, size of the next.
-    b.push_back(0x00);
+    put32(b, kTimeAt, mtime);
+    b[kAttributesAt] = kArchiveAttribute;
+    b[kLevelAt] = kLevel2;
+    b[kSystemAt] = kSystemMsdos;
+    put16(b, kFirstExtensionSizeAt, kCommonExtensionSize);
+    // Common header: type, CRC, size of the next.
+    b.push_back(kCommonExtension);
     h.crcAt = b.size();
     b.push_back(0);
     b.push_back(0);
@@ -56,23 +92,23 @@ Header makeHeader(const std::string& name, uint32_t mtime) {
     b.push_back(0);
     b.push_back(0);
     put16(b, next, static_cast<uint32_t>(3 + stored.size()));
-    // File name header: type 1, the name, no further header.
-    b.push_back(0x01);
+    // File name header: type, the name, no further header.
+    b.push_back(kNameExtension);
     b.insert(b.end(), stored.begin(), stored.end());
     b.push_back(0);
     b.push_back(0);
     // A total size whose low byte is 0 would read as the end of the archive.
     if ((b.size() & 0xFF) == 0) b.push_back(0);
-    put16(b, 0, static_cast<uint32_t>(b.size()));
+    put16(b, kHeaderSizeAt, static_cast<uint32_t>(b.size()));
     return h;
 }
 
 void closeHeader(Header& h, const char* method, uint32_t packed, uint32_t original, uint16_t crc) {
     auto& b = h.bytes;
-    for (int i = 0; i < 5; ++i) b[2 + static_cast<size_t>(i)] = static_cast<uint8_t>(method[i]);
-    put32(b, 7, packed);
-    put32(b, 11, original);
-    put16(b, 21, crc);
+    for (size_t i = 0; i < kMethodSize; ++i) b[kMethodAt + i] = static_cast<uint8_t>(method[i]);
+    put32(b, kPackedAt, packed);
+    put32(b, kOriginalAt, original);
+    put16(b, kDataCrcAt, crc);
     put16(b, h.crcAt, 0);
     put16(b, h.crcAt, lzhCrc16(0, b.data(), b.size()));
 }

@@ -3,6 +3,7 @@
 // and the topmost state put back when it closes.
 #include <QTimer>
 
+#include "howa_version.h"
 #include "ui/qt/frmabout.h"
 #include "linked_window.h"
 
@@ -66,7 +67,7 @@ void AboutTest::captionsAndKeys() {
     FrmAbout about(allAbsent(), [&] { ++unloads; });
     QCOMPARE(about.windowTitle(), QString("「ホワリン」のﾊﾞｰｼﾞｮﾝ情報"));
     QCOMPARE(about.findChild<QLabel*>("lblTitle")->text(), QString("ホワリン"));
-    QCOMPARE(about.findChild<QLabel*>("lblVersion")->text(), QString("Version 2.01"));
+    QCOMPARE(about.findChild<QLabel*>("lblVersion")->text(), QString("Version " HOWA_VERSION));
     auto* ok = about.findChild<QPushButton*>("cmdOK");
     QCOMPARE(ok->text(), QString("OK"));
     QVERIFY(ok->isDefault());

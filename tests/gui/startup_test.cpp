@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <sys/stat.h>
 
+#include "howa_version.h"
 #include "ui/qt/command_line.h"
 #include "ui/qt/instance_handover.h"
 #include "ui/qt/qt_translation.h"
@@ -181,7 +182,7 @@ private slots:
             QVERIFY(p.waitForFinished(20000));
             QCOMPARE(p.exitCode(), 0);
             const QString out = QString::fromUtf8(p.readAllStandardOutput());
-            QVERIFY2(out.contains(QString(word) == "--help" ? "--version" : "Version 2.01"), qPrintable(out));
+            QVERIFY2(out.contains(QString(word) == "--help" ? "--version" : "Version " HOWA_VERSION), qPrintable(out));
         }
     }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "archiver/dll_archiver.h"
+#include "howa_version.h"
 #include "fake_dlls.h"
 
 namespace howa {
@@ -50,12 +51,13 @@ TEST(Program, ManifestIconAndVersion) {
         return utf8Path(std::filesystem::path(std::wstring(text)));
     };
     EXPECT_EQ(value(L"ProductName"), "ホワリン");
-    EXPECT_EQ(value(L"ProductVersion"), "2.01");
+    EXPECT_EQ(value(L"ProductVersion"), HOWA_VERSION);
     EXPECT_EQ(value(L"OriginalFilename"), "howa-cli.exe");
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT n = 0;
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &n));
-    EXPECT_EQ(fixed->dwFileVersionMS, (2u << 16) | 1u);
+    constexpr unsigned kNumbers[] = {HOWA_VERSION_COMMAS};
+    EXPECT_EQ(fixed->dwFileVersionMS, (kNumbers[0] << 16) | kNumbers[1]);
 }
 
 // No symbol table and no debug sections; built for this build's machine.

@@ -7,6 +7,7 @@
 #include "controls/twips.h"
 #include "controls/fit_layout.h"
 #include "controls/ui_font.h"
+#include "howa_version.h"
 
 namespace howa {
 
@@ -47,7 +48,7 @@ FrmAbout::FrmAbout(const DllStateTexts& states, std::function<void()> onUnload, 
     black.setColor(QPalette::WindowText, Qt::black);
     lblTitle->setPalette(black);
     lblTitle->adjustSize();
-    lblVersion = new QLabel("Version 2.01", Frame1);
+    lblVersion = new QLabel("Version " HOWA_VERSION, Frame1);
     lblVersion->setObjectName("lblVersion");
     lblVersion->move(tw.x(630), tw.y(525));
     lblVersion->adjustSize();

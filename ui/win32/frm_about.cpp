@@ -8,6 +8,7 @@
 
 #include "archiver/about_rows.h"
 #include "dpi_scale.h"
+#include "howa_version.h"
 #include "resource.h"
 #include "wide_text.h"
 
@@ -75,7 +76,7 @@ void FrmAbout::createControls() {
                       at(0, 0, 2610, 1320), WS_EX_CLIENTEDGE);
     child(hwnd(), L"BUTTON", L"", BS_GROUPBOX, IDC_ABOUTFRAME1, at(2625, -105, 2220, 1425));
     HWND title = child(hwnd(), L"STATIC", L"ホワリン", SS_LEFT, IDC_LBLTITLE, at(3255, 210, 1200, 210));
-    HWND version = child(hwnd(), L"STATIC", L"Version 2.01", SS_LEFT, IDC_LBLVERSION, at(3255, 420, 1200, 210));
+    HWND version = child(hwnd(), L"STATIC", L"Version " HOWA_VERSION, SS_LEFT, IDC_LBLVERSION, at(3255, 420, 1200, 210));
     child(hwnd(), L"STATIC", L"ファイルを空白だけのテキストにして隠します。", SS_LEFT, IDC_ABOUTLABEL1,
           at(2730, 735, 2085, 390));
     child(hwnd(), L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, at(3675, 1365, 1065, 345));
