@@ -101,6 +101,100 @@ void putLe32(std::vector<unsigned char>& v, uint32_t x) {
     for (int k = 0; k < 4; ++k) v.push_back(static_cast<unsigned char>(x >> (8 * k)));
 }
 
+// The header zlib would write: FNAME, the time, "maximum compression"
+// for level 9, Unix. FNAME has no marking of its encoding: code page 932
+// where the name has that form, as Windows' TAR32 expects.
+std::vector<unsigned char> gzipHeader(time_t mtime, int level, const std::string& storedName) {
+    std::vector<unsigned char> head = {0x1F, 0x8B, 8, 0x08};
+    putLe32(head, static_cast<uint32_t>(mtime));
+    head.push_back(level == 9 ? 2 : level == 1 ? 4 : 0);
+    head.push_back(3);
+    const std::string bytes = storedMemberName(storedName).bytes;
+    head.insert(head.end(), bytes.begin(), bytes.end());
+    head.push_back(0);
+    return head;
+}
+
+// The pieces in flight: read and handed to the workers ahead, taken back
+// deflated in order.
+class DeflatingPieces {
+public:
+    // This thread mostly waits here, so the workers may take most cores. It
+    // takes up no piece itself: deflating one takes milliseconds, in which
+    // the reading and writing would stand still (measured slower on 2 and
+    // 15 CPUs);
+    // eleven at most keep the deflate states and pieces (about 430 KiB each)
+    // within the memory a conversion may take, with the encoder following.
+    DeflatingPieces(int64_t size, int level) : DeflatingPieces(workersFor(size), level) {}
+
+    // Every piece is done before its state goes.
+    ~DeflatingPieces() {
+        for (size_t k = taken_; k < filled_; ++k) pipeline_.wait(k % pieces_.size());
+        for (Piece& p : pieces_)
+            if (p.ready) deflateEnd(&p.z);
+    }
+
+    // Reads the input into the free pieces and hands them on; false on a
+    // read error or when the work is to stop (done bytes of size written).
+    bool readAhead(FILE* in, uint64_t done, int64_t size) {
+        while (!readAll_ && filled_ - taken_ < pieces_.size()) {
+            const size_t k = filled_ % pieces_.size();
+            Piece& p = pieces_[k];
+            std::copy(tail_.begin(), tail_.end(), p.in.begin() + static_cast<long>(kDictionary - tail_.size()));
+            p.dictionary = tail_.size();
+            p.n = std::fread(p.in.data() + kDictionary, 1, kPiece, in);
+            if (std::ferror(in) || !workGoesOn(static_cast<int64_t>(done), size)) return false;
+            // A short read is the end; a full one may be followed by nothing,
+            // which costs one empty last piece.
+            p.last = readAll_ = p.n < kPiece;
+            const size_t keep = std::min(kDictionary, p.dictionary + p.n);
+            tail_.assign(p.in.begin() + static_cast<long>(kDictionary + p.n - keep),
+                         p.in.begin() + static_cast<long>(kDictionary + p.n));
+            pipeline_.submit(k);
+            ++filled_;
+        }
+        return true;
+    }
+
+    // The next piece, deflated, or nullptr after the last.
+    const Piece* next() {
+        if (taken_ == filled_) return nullptr;
+        const size_t k = taken_++ % pieces_.size();
+        pipeline_.wait(k);
+        return &pieces_[k];
+    }
+
+private:
+    static size_t workersFor(int64_t size) {
+        const size_t workers = BlockPipeline::workersFor(size, kPiece, 10);
+        return workers > 0 ? workers + 1 : 0;
+    }
+    DeflatingPieces(size_t workers, int level)
+        : pieces_(workers + 1), pipeline_(workers, [this, level](size_t k) { deflatePiece(pieces_[k], level); }) {}
+
+    std::vector<Piece> pieces_;
+    BlockPipeline pipeline_;
+    std::vector<unsigned char> tail_;  // the last 32 KiB read, the next piece's dictionary
+    size_t filled_ = 0, taken_ = 0;
+    bool readAll_ = false;
+};
+
+// The member's deflated data, from in to out; crc and total take in what
+// was read. False when reading, deflating or writing failed, or the work
+// stopped.
+bool deflateBody(FILE* in, FILE* out, int64_t size, int level, uLong& crc, uint64_t& total) {
+    DeflatingPieces pieces(size, level);
+    for (;;) {
+        if (!pieces.readAhead(in, total, size)) return false;
+        const Piece* p = pieces.next();
+        if (!p) return true;
+        if (!p->ok || std::fwrite(p->in.data(), 1, p->out, out) != p->out) return false;
+        crc = crc32_combine(crc, p->crc, static_cast<z_off_t>(p->n));
+        total += p->n;
+        publishWritten(out);
+    }
+}
+
 }  // namespace
 
 int32_t gzipFile(const std::string& source, const std::string& target, const std::string& storedName, int level) {
@@ -112,72 +206,14 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     File out(openPartialBeside(target, temp));
     if (!out) return 1;
 
-    // The header zlib would write: FNAME, the time, "maximum compression"
-    // for level 9, Unix. FNAME has no marking of its encoding: code page 932
-    // where the name has that form, as Windows' TAR32 expects.
-    std::vector<unsigned char> head = {0x1F, 0x8B, 8, 0x08};
-    putLe32(head, static_cast<uint32_t>(st.st_mtime));
-    head.push_back(level == 9 ? 2 : level == 1 ? 4 : 0);
-    head.push_back(3);
-    const std::string bytes = storedMemberName(storedName).bytes;
-    head.insert(head.end(), bytes.begin(), bytes.end());
-    head.push_back(0);
+    const std::vector<unsigned char> head = gzipHeader(st.st_mtime, level, storedName);
     bool ok = std::fwrite(head.data(), 1, head.size(), out.get()) == head.size();
     // Written strictly front to back: whoever follows the archive may read
     // each piece as soon as it is out.
     if (FollowedArchive* follow = followedPacking()) follow->writingAt(temp);
-
-    // This thread mostly waits here, so the workers may take most cores. It
-    // takes up no piece itself: deflating one takes milliseconds, in which
-    // the reading and writing would stand still (measured slower on 2 and
-    // 15 CPUs);
-    // eleven at most keep the deflate states and pieces (about 430 KiB each)
-    // within the memory a conversion may take, with the encoder following.
-    size_t workers = BlockPipeline::workersFor(static_cast<int64_t>(st.st_size), kPiece, 10);
-    if (workers > 0) ++workers;
-    std::vector<Piece> pieces(workers + 1);
-    BlockPipeline pipeline(workers, [&pieces, level](size_t k) { deflatePiece(pieces[k], level); });
-
     uLong crc = crc32(0L, Z_NULL, 0);
     uint64_t total = 0;
-    std::vector<unsigned char> tail;  // the last 32 KiB read, the next piece's dictionary
-    size_t filled = 0, taken = 0;
-    bool readAll = false;
-    while (ok) {
-        while (!readAll && filled - taken < pieces.size()) {
-            const size_t k = filled % pieces.size();
-            Piece& p = pieces[k];
-            std::copy(tail.begin(), tail.end(), p.in.begin() + static_cast<long>(kDictionary - tail.size()));
-            p.dictionary = tail.size();
-            p.n = std::fread(p.in.data() + kDictionary, 1, kPiece, in.get());
-            if (std::ferror(in.get()) || !workGoesOn(static_cast<int64_t>(total), st.st_size)) {
-                ok = false;
-                break;
-            }
-            // A short read is the end; a full one may be followed by nothing,
-            // which costs one empty last piece.
-            p.last = readAll = p.n < kPiece;
-            const size_t keep = std::min(kDictionary, p.dictionary + p.n);
-            tail.assign(p.in.begin() + static_cast<long>(kDictionary + p.n - keep),
-                        p.in.begin() + static_cast<long>(kDictionary + p.n));
-            pipeline.submit(k);
-            ++filled;
-        }
-        if (!ok || taken == filled) break;
-        Piece& p = pieces[taken++ % pieces.size()];
-        pipeline.wait(static_cast<size_t>(&p - pieces.data()));
-        if (!p.ok || std::fwrite(p.in.data(), 1, p.out, out.get()) != p.out) {
-            ok = false;
-            break;
-        }
-        crc = crc32_combine(crc, p.crc, static_cast<z_off_t>(p.n));
-        total += p.n;
-        publishWritten(out.get());
-    }
-    // Every piece is done before its state goes.
-    for (size_t k = taken; k < filled; ++k) pipeline.wait(k % pieces.size());
-    for (Piece& p : pieces)
-        if (p.ready) deflateEnd(&p.z);
+    ok = ok && deflateBody(in.get(), out.get(), static_cast<int64_t>(st.st_size), level, crc, total);
     std::vector<unsigned char> trailer;
     putLe32(trailer, static_cast<uint32_t>(crc));
     putLe32(trailer, static_cast<uint32_t>(total));
