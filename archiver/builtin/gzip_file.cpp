@@ -255,6 +255,107 @@ private:
     int64_t size_ = 0, position_ = 0;
 };
 
+// One gunzip into a folder: the inflating stream, and the file made once
+// the name is known.
+class Gunzip {
+public:
+    Gunzip(ByteSource& in, const std::string& archive, ExtractFolder& dest, ExtractionRules* rules)
+        : in_(in), archive_(archive), dest_(dest), rules_(rules), out_(dest.root(), rules) {
+        if (inflateInit2(&z_, 15 + 16) != Z_OK) return;
+        ready_ = true;
+        header_.name = reinterpret_cast<Bytef*>(nameBuf_.data());
+        header_.name_max = static_cast<uInt>(nameBuf_.size() - 1);
+        inflateGetHeader(&z_, &header_);
+    }
+    ~Gunzip() {
+        if (ready_) inflateEnd(&z_);
+    }
+    Gunzip(const Gunzip&) = delete;
+    Gunzip& operator=(const Gunzip&) = delete;
+
+    bool ready() const { return ready_; }
+
+    // Inflates the members one after another into the file, up to the end
+    // of the last; 0, or the result that ends the extraction.
+    int32_t inflateMembers() {
+        for (;;) {
+            if (!workGoesOn(in_.position(), in_.known())) return 1;
+            if (z_.avail_in == 0 && (!refill() || z_.avail_in == 0)) return 1;  // cut short inside a member
+            z_.next_out = outBuf_.data();
+            z_.avail_out = static_cast<uInt>(outBuf_.size());
+            const int r = inflate(&z_, Z_NO_FLUSH);
+            bool ok = r == Z_OK || r == Z_STREAM_END || r == Z_BUF_ERROR;
+            noteFirstHeader();
+            if (const size_t have = outBuf_.size() - z_.avail_out) {
+                if (int32_t refused = start(); refused != 0) return refused;
+                if (!out_.write(outBuf_.data(), have, written_)) ok = false;
+                written_ += static_cast<off_t>(have);
+            }
+            if (!ok) return 1;
+            if (r != Z_STREAM_END) continue;
+            // Another member may follow; anything else after the end is ignored.
+            if (z_.avail_in == 0 && !refill()) return 1;
+            if (z_.avail_in < 2 || z_.next_in[0] != 0x1F || z_.next_in[1] != 0x8B) return 0;
+            header_.name = nullptr;
+            inflateReset(&z_);
+        }
+    }
+
+    // The file, made now when no member held data, with the first member's
+    // time and its name.
+    int32_t finish() {
+        if (int32_t r = start(); r != 0) return r;
+        const struct timespec times[2] = {{mtime_, mtime_ > 0 ? 0 : UTIME_OMIT}, {mtime_, mtime_ > 0 ? 0 : UTIME_OMIT}};
+        if (!out_.finish(written_, times) || !in_.whole()) return 1;
+        return out_.commit(name_);
+    }
+
+private:
+    // Bytes of the archive read and not yet inflated.
+    bool refill() {
+        const int64_t n = in_.read(inBuf_.data(), inBuf_.size());
+        z_.next_in = inBuf_.data();
+        z_.avail_in = n > 0 ? static_cast<uInt>(n) : 0;
+        return n >= 0;
+    }
+
+    void noteFirstHeader() {
+        if (!firstMember_ || header_.done != 1) return;
+        stored_.assign(nameBuf_.data());
+        mtime_ = static_cast<time_t>(header_.time);
+        firstMember_ = false;
+    }
+
+    // The name is known once the first header is read, before any data:
+    // checked against the kept files then, and the file made.
+    int32_t start() {
+        if (started_) return 0;
+        name_ = plainStoredName(stored_);
+        if (name_.empty()) name_ = fstrStripPath(fstrRemoveExtension(archive_));
+        if (name_.empty()) name_ = "data";
+        if (int32_t kept = dest_.checkKept(name_); kept != 0) return kept;
+        const mode_t mode = rules_ && rules_->fileMode >= 0 ? static_cast<mode_t>(rules_->fileMode & 0777) : 0666;
+        if (int32_t r = out_.create(mode); r != 0) return r;
+        started_ = true;
+        return 0;
+    }
+
+    ByteSource& in_;
+    const std::string& archive_;
+    ExtractFolder& dest_;
+    ExtractionRules* rules_;
+    NewFile out_;
+    off_t written_ = 0;
+    std::string stored_, name_;
+    bool started_ = false, firstMember_ = true, ready_ = false;
+    time_t mtime_ = 0;
+    z_stream z_{};
+    std::vector<char> nameBuf_ = std::vector<char>(4096, '\0');
+    gz_header header_{};
+    std::vector<unsigned char> inBuf_ = std::vector<unsigned char>(kBlock);
+    std::vector<unsigned char> outBuf_ = std::vector<unsigned char>(kBlock);
+};
+
 }  // namespace
 
 int32_t gunzipInto(const std::string& archive, const std::string& destFolder, ExtractionRules* rules) {
@@ -268,87 +369,10 @@ int32_t gunzipFrom(ByteSource& in, const std::string& archive, const std::string
     ExtractFolder dest;
     dest.setRules(rules);
     if (int32_t r = dest.open(destFolder); r != 0) return r;
-    NewFile out(dest.root(), rules);
-    off_t written = 0;
-    std::string stored, name;
-    // The name is known once the first header is read, before any data:
-    // checked against the kept files then, and the file made.
-    auto start = [&]() -> int32_t {
-        name = plainStoredName(stored);
-        if (name.empty()) name = fstrStripPath(fstrRemoveExtension(archive));
-        if (name.empty()) name = "data";
-        if (int32_t kept = dest.checkKept(name); kept != 0) return kept;
-        return out.create(rules && rules->fileMode >= 0 ? static_cast<mode_t>(rules->fileMode & 0777) : 0666);
-    };
-    bool started = false;
-
-    z_stream z{};
-    if (inflateInit2(&z, 15 + 16) != Z_OK) return 1;
-    std::vector<char> nameBuf(4096, '\0');
-    gz_header header{};
-    header.name = reinterpret_cast<Bytef*>(nameBuf.data());
-    header.name_max = static_cast<uInt>(nameBuf.size() - 1);
-    inflateGetHeader(&z, &header);
-
-    std::vector<unsigned char> inBuf(kBlock), outBuf(kBlock);
-    bool ok = true, firstMember = true, ended = false;
-    time_t mtime = 0;
-    // Bytes of the archive read and not yet inflated.
-    auto refill = [&]() -> bool {
-        const int64_t n = in.read(inBuf.data(), inBuf.size());
-        z.next_in = inBuf.data();
-        z.avail_in = n > 0 ? static_cast<uInt>(n) : 0;
-        return n >= 0;
-    };
-    while (ok && !ended) {
-        if (!workGoesOn(in.position(), in.known())) {
-            ok = false;
-            break;
-        }
-        if (z.avail_in == 0 && (!refill() || z.avail_in == 0)) {
-            ok = false;  // cut short inside a member
-            break;
-        }
-        z.next_out = outBuf.data();
-        z.avail_out = static_cast<uInt>(outBuf.size());
-        int r = inflate(&z, Z_NO_FLUSH);
-        if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) ok = false;
-        size_t have = outBuf.size() - z.avail_out;
-        if (firstMember && header.done == 1) {
-            stored.assign(nameBuf.data());
-            mtime = static_cast<time_t>(header.time);
-            firstMember = false;
-        }
-        if (have && !started) {
-            if (int32_t refused = start(); refused != 0) {
-                inflateEnd(&z);
-                return refused;
-            }
-            started = true;
-        }
-        if (have && !out.write(outBuf.data(), have, written)) ok = false;
-        written += static_cast<off_t>(have);
-        if (ok && r == Z_STREAM_END) {
-            // Another member may follow; anything else after the end is ignored.
-            if (z.avail_in == 0 && !refill()) {
-                ok = false;
-                break;
-            }
-            if (z.avail_in >= 2 && z.next_in[0] == 0x1F && z.next_in[1] == 0x8B) {
-                header.name = nullptr;
-                inflateReset(&z);
-            } else {
-                ended = true;
-            }
-        }
-    }
-    inflateEnd(&z);
-    if (!ok) return 1;
-    if (!started)
-        if (int32_t r = start(); r != 0) return r;
-    const struct timespec times[2] = {{mtime, mtime > 0 ? 0 : UTIME_OMIT}, {mtime, mtime > 0 ? 0 : UTIME_OMIT}};
-    if (!out.finish(written, times) || !in.whole()) return 1;
-    return out.commit(name);
+    Gunzip gunzip(in, archive, dest, rules);
+    if (!gunzip.ready()) return 1;
+    if (int32_t r = gunzip.inflateMembers(); r != 0) return r;
+    return gunzip.finish();
 }
 
 }  // namespace howa::builtin
