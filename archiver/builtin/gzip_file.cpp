@@ -35,9 +35,6 @@ std::string plainStoredName(const std::string& stored) {
     std::string name = memberNameText(stored).value_or("");
     size_t cut = name.find_last_of("/\\");
     if (cut != std::string::npos) name = name.substr(cut + 1);
-#ifdef _WIN32
-    if (name.size() >= 2 && name[1] == ':') name = name.substr(2);  // a drive; elsewhere ':' is a letter
-#endif
     if (name.empty() || name == "." || name == "..") return {};
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7F) return {};

@@ -331,9 +331,6 @@ private:
 
 std::string safeRelativePath(const std::string& entryName) {
     if (entryName.empty() || isSeparator(entryName[0])) return {};
-#ifdef _WIN32
-    if (entryName.size() >= 2 && entryName[1] == ':') return {};  // drive letter
-#endif
     std::string out, part;
     for (size_t i = 0; i <= entryName.size(); ++i) {
         if (i < entryName.size() && !isSeparator(entryName[i])) {
