@@ -129,6 +129,38 @@ std::optional<Command> fileCommand(const std::string& word) {
     return std::nullopt;
 }
 
+// "--name=value" becomes "--name" and its value.
+std::optional<std::string> splitValue(std::string& a) {
+    const size_t eq = a.find('=');
+    if (eq == std::string::npos || a.rfind("--", 0) != 0) return std::nullopt;
+    std::string value = a.substr(eq + 1);
+    a = a.substr(0, eq);
+    return value;
+}
+
+// The option a, with the value that came after '=', or the next argument
+// (i moves on to it) where it takes one.
+bool takeOption(const std::string& a, std::optional<std::string> value, const std::vector<std::string>& args,
+                size_t& i, Arguments& out, std::string& error) {
+    const Option* option = optionFor(a, out.command);
+    if (!option) {
+        error = "不明なオプションです: " + a;
+        return false;
+    }
+    if (!option->takesValue && value) {
+        error = a + " は値を取りません。";
+        return false;
+    }
+    if (option->takesValue && !value) {
+        if (i + 1 >= args.size()) {
+            error = a + " には値が必要です。";
+            return false;
+        }
+        value = args[++i];
+    }
+    return option->apply(out, value.value_or(""), error);
+}
+
 // The arguments after the command word: options and files, "--" ending the
 // options.
 bool parseOptionsAndFiles(const std::vector<std::string>& args, Arguments& out, std::string& error) {
@@ -143,32 +175,12 @@ bool parseOptionsAndFiles(const std::vector<std::string>& args, Arguments& out, 
             onlyFiles = true;
             continue;
         }
-        std::optional<std::string> value;
-        if (size_t eq = a.find('='); eq != std::string::npos && a.rfind("--", 0) == 0) {
-            value = a.substr(eq + 1);
-            a = a.substr(0, eq);
-        }
+        std::optional<std::string> value = splitValue(a);
         if (a == "--help" || a == "-h") {
             out.command = Command::Help;
             return true;
         }
-        const Option* option = optionFor(a, out.command);
-        if (!option) {
-            error = "不明なオプションです: " + a;
-            return false;
-        }
-        if (!option->takesValue && value) {
-            error = a + " は値を取りません。";
-            return false;
-        }
-        if (option->takesValue && !value) {
-            if (i + 1 >= args.size()) {
-                error = a + " には値が必要です。";
-                return false;
-            }
-            value = args[++i];
-        }
-        if (!option->apply(out, value.value_or(""), error)) return false;
+        if (!takeOption(a, std::move(value), args, i, out, error)) return false;
     }
     if (out.files.empty()) {
         error = "ファイルを指定してください。";
