@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include <optional>
+
 namespace howa::cli {
 
 // Windows has archivers for GCA too, a code page for redirected text, and
@@ -50,6 +52,145 @@ const char* usageText() {
            HOWA_EXIT_CODES;
 }
 
+namespace {
+
+constexpr unsigned bit(Command c) { return 1u << static_cast<unsigned>(c); }
+constexpr unsigned kWriting = bit(Command::Convert) | bit(Command::Restore) | bit(Command::Extract);
+
+// An option: its names, the commands that take it, whether a value goes
+// with it (after '=' or as the next argument), and what it sets.
+struct Option {
+    const char* name;
+    const char* shortName;
+    unsigned commands;
+    bool takesValue;
+    bool (*apply)(Arguments& out, const std::string& value, std::string& error);
+};
+
+const Option kOptions[] = {
+    {"--dest", nullptr, kWriting, true,
+     [](Arguments& out, const std::string& value, std::string& error) {
+         if (value.empty()) {
+             error = "--dest に空のフォルダは指定できません。";
+             return false;
+         }
+         out.dest = value;
+         return true;
+     }},
+    {"--delete", nullptr, bit(Command::Convert) | bit(Command::Restore), false,
+     [](Arguments& out, const std::string&, std::string&) {
+         out.deleteInput = true;
+         return true;
+     }},
+    {"--mode", nullptr, bit(Command::Convert), true,
+     [](Arguments& out, const std::string& value, std::string& error) {
+         if (value != "normal" && value != "compressed") {
+             error = "--mode は normal か compressed です: " + value;
+             return false;
+         }
+         out.compressed = value == "compressed";
+         return true;
+     }},
+    {"--format", nullptr, bit(Command::Convert), true,
+     [](Arguments& out, const std::string& value, std::string& error) {
+         if (value != "auto" && value != "cab" && value != "lzh" && value != "gz") {
+             error = "--format は auto, cab, lzh, gz のいずれかです: " + value;
+             return false;
+         }
+         out.format = value;
+         return true;
+     }},
+    {"--yes", "-y", kWriting, false,
+     [](Arguments& out, const std::string&, std::string&) {
+         out.yes = true;
+         return true;
+     }},
+    {"--quiet", "-q", kWriting, false,
+     [](Arguments& out, const std::string&, std::string&) {
+         out.quiet = true;
+         return true;
+     }},
+};
+
+// The option of that name the command takes, or nullptr.
+const Option* optionFor(const std::string& name, Command command) {
+    for (const Option& option : kOptions)
+        if ((name == option.name || (option.shortName && name == option.shortName)) && (option.commands & bit(command)))
+            return &option;
+    return nullptr;
+}
+
+// The commands that go on to options and files.
+std::optional<Command> fileCommand(const std::string& word) {
+    if (word == "convert") return Command::Convert;
+    if (word == "restore") return Command::Restore;
+    if (word == "info") return Command::Info;
+    if (word == "extract") return Command::Extract;
+    return std::nullopt;
+}
+
+// "--name=value" becomes "--name" and its value.
+std::optional<std::string> splitValue(std::string& a) {
+    const size_t eq = a.find('=');
+    if (eq == std::string::npos || a.rfind("--", 0) != 0) return std::nullopt;
+    std::string value = a.substr(eq + 1);
+    a = a.substr(0, eq);
+    return value;
+}
+
+// The option a, with the value that came after '=', or the next argument
+// (i moves on to it) where it takes one.
+bool takeOption(const std::string& a, std::optional<std::string> value, const std::vector<std::string>& args,
+                size_t& i, Arguments& out, std::string& error) {
+    const Option* option = optionFor(a, out.command);
+    if (!option) {
+        error = "不明なオプションです: " + a;
+        return false;
+    }
+    if (!option->takesValue && value) {
+        error = a + " は値を取りません。";
+        return false;
+    }
+    if (option->takesValue && !value) {
+        if (i + 1 >= args.size()) {
+            error = a + " には値が必要です。";
+            return false;
+        }
+        value = args[++i];
+    }
+    return option->apply(out, value.value_or(""), error);
+}
+
+// The arguments after the command word: options and files, "--" ending the
+// options.
+bool parseOptionsAndFiles(const std::vector<std::string>& args, Arguments& out, std::string& error) {
+    bool onlyFiles = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string a = args[i];
+        if (onlyFiles || a.empty() || a[0] != '-' || a == "-") {
+            out.files.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        std::optional<std::string> value = splitValue(a);
+        if (a == "--help" || a == "-h") {
+            out.command = Command::Help;
+            return true;
+        }
+        if (!takeOption(a, std::move(value), args, i, out, error)) return false;
+    }
+    if (out.files.empty()) {
+        error = "ファイルを指定してください。";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::string& error) {
     out = Arguments{};
     if (args.empty()) {
@@ -62,97 +203,21 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::s
         out.command = Command::Version;
         return true;
     }
-    if (cmd == "convert") out.command = Command::Convert;
-    else if (cmd == "restore") out.command = Command::Restore;
-    else if (cmd == "info") out.command = Command::Info;
-    else if (cmd == "extract") out.command = Command::Extract;
-    else if (cmd == "archivers") {
+    if (cmd == "archivers") {
         out.command = Command::Archivers;
         if (args.size() > 1) {
             error = "archivers は引数を取りません: " + args[1];
             return false;
         }
         return true;
-    } else {
+    }
+    const std::optional<Command> command = fileCommand(cmd);
+    if (!command) {
         error = "不明なコマンドです: " + cmd;
         return false;
     }
-
-    bool onlyFiles = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        std::string a = args[i];
-        if (onlyFiles || a.empty() || a[0] != '-' || a == "-") {
-            out.files.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            onlyFiles = true;
-            continue;
-        }
-        std::string value;
-        bool inlineValue = false;
-        if (size_t eq = a.find('='); eq != std::string::npos && a.rfind("--", 0) == 0) {
-            value = a.substr(eq + 1);
-            a = a.substr(0, eq);
-            inlineValue = true;
-        }
-        auto takeValue = [&]() -> bool {
-            if (inlineValue) return true;
-            if (i + 1 >= args.size()) {
-                error = a + " には値が必要です。";
-                return false;
-            }
-            value = args[++i];
-            return true;
-        };
-        const bool info = out.command == Command::Info;
-        const bool restore = out.command == Command::Restore;
-        const bool extract = out.command == Command::Extract;
-        if (a == "--help" || a == "-h") {
-            out.command = Command::Help;
-            return true;
-        } else if (!info && a == "--dest") {
-            if (!takeValue()) return false;
-            if (value.empty()) {
-                error = "--dest に空のフォルダは指定できません。";
-                return false;
-            }
-            out.dest = value;
-        } else if (!info && !extract && a == "--delete") {
-            out.deleteInput = true;
-        } else if (!info && !restore && !extract && a == "--mode") {
-            if (!takeValue()) return false;
-            if (value == "normal") out.compressed = false;
-            else if (value == "compressed") out.compressed = true;
-            else {
-                error = "--mode は normal か compressed です: " + value;
-                return false;
-            }
-        } else if (!info && !restore && !extract && a == "--format") {
-            if (!takeValue()) return false;
-            if (value != "auto" && value != "cab" && value != "lzh" && value != "gz") {
-                error = "--format は auto, cab, lzh, gz のいずれかです: " + value;
-                return false;
-            }
-            out.format = value;
-        } else if (!info && (a == "--yes" || a == "-y")) {
-            out.yes = true;
-        } else if (!info && (a == "--quiet" || a == "-q")) {
-            out.quiet = true;
-        } else {
-            error = "不明なオプションです: " + a;
-            return false;
-        }
-        if (inlineValue && (a == "--delete" || a == "--yes" || a == "--quiet")) {
-            error = a + " は値を取りません。";
-            return false;
-        }
-    }
-    if (out.files.empty()) {
-        error = "ファイルを指定してください。";
-        return false;
-    }
-    return true;
+    out.command = *command;
+    return parseOptionsAndFiles(args, out, error);
 }
 
 }  // namespace howa::cli

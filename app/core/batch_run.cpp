@@ -18,6 +18,14 @@ int64_t nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The folder the outputs go to; one the user named must exist.
+std::string destinationOf(const RunRequest& request) {
+    if (!request.specifyDestination) return kSameFolder;
+    if (lookupPath(request.destinationText) == Lookup::Missing)
+        raise(errPathNotFound, request.destinationText + ": 出力先がありません。");
+    return request.destinationText;
+}
+
 }  // namespace
 
 bool runMayStart(UserSurface& ui, const FileList& list, const RunRequest& request) {
@@ -45,60 +53,15 @@ RunResult BatchRun::run(bool convert, const RunRequest& request) {
     lastErrorText_.clear();
     lastErrorFile_.clear();
     std::string current;
-    int32_t number = 0;
-    std::string description;
+    CaughtError error{};
     try {
-        int64_t startTime = 0;
-        std::vector<std::string> rejected;
         ui_.setCaption("ホワリン-ファイルチェック中・・・");
-
-        {
-            clsManageHowaHead head;
-            for (int n = list_.count() - 1; n >= 0; --n) {
-                std::string path = list_.at(n);
-                current = path;
-                if (!isPlainFile(path)) {
-                    ui_.message("復元対象のファイル\r\n" + path + "\r\nは指定された場所に存在しません。",
-                                MsgButtons::Ok, MsgIcon::Exclamation);
-                    list_.RemoveListItem(n);
-                    if (list_.count() == 0) raise(errSilent);
-                    if (ui_.message("続行しますか？", MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
-                        raise(errSilent);
-                    continue;
-                }
-                head.pstrSetFileName(path);
-                bool converted = head.fudtJudHowaFile() != ckNotConverted;
-                if (converted == convert) {
-                    rejected.push_back(path);
-                    list_.RemoveListItem(n);
-                } else if (convert) {
-                    // A name the conversion could not give back ends the run
-                    // here, before any file is written.
-                    refuseUnconvertibleName(options_, archivers_, path);
-                }
-            }
-        }
+        const std::vector<std::string> rejected = checkList(convert, current);
         current.clear();
         ui_.setCaption("ホワリン-ファイルチェック終了");
-
-        if (!rejected.empty()) {
-            std::string text = convert ? "このファイルは既にホワリンによって変換されています。"
-                                       : "このファイルはホワリンによって変換されたファイルではありません。";
-            text += "\r\n\r\nエラーファイル名・・・\r\n";
-            for (const auto& path : rejected) text += shownName(path) + "\r\n";
-            ui_.message(text, MsgButtons::Ok, MsgIcon::Exclamation);
-            if (list_.count() == 0) raise(errSilent);
-            if (ui_.message("続行しますか？", MsgButtons::OkCancel, MsgIcon::Information) != MsgAnswer::Ok)
-                raise(errSilent);
-        }
-
-        std::string destination = kSameFolder;
-        if (request.specifyDestination) {
-            destination = request.destinationText;
-            if (lookupPath(destination) == Lookup::Missing)
-                raise(errPathNotFound, destination + ": 出力先がありません。");
-        }
-        startTime = nowMs();
+        if (!rejected.empty()) tellRejected(convert, rejected);
+        const std::string destination = destinationOf(request);
+        const int64_t startTime = nowMs();
 
         EngineContext ctx{ui_, archivers_, options_, TempArea::privateUnder(tempFolder_)};
         const int total = list_.count();
@@ -112,37 +75,86 @@ RunResult BatchRun::run(bool convert, const RunRequest& request) {
                 head.pstrSetFileName(path);
                 RestoreFile(ctx, path, destination, request.deleteInput, request.showProgress, head.fudtJudHowaFile());
             }
-            if (ui_.cancelRequested()) {
-                ui_.setCancelRequested(false);
-                host_.EnableRunControls();
-                list_.RemoveListItem(0);
-                list_.repaint();
-                ui_.setCaption("ホワリン-中止されました。");
-                host_.runEnding(RunResult::Stopped, 0);
-                ui_.message("中止されました。", MsgButtons::Ok, MsgIcon::Exclamation);
-                return RunResult::Stopped;
-            }
+            if (ui_.cancelRequested()) return stopped();
             list_.RemoveListItem(0);
             list_.repaint();
         }
-
-        ui_.setCaption("ホワリン-" + std::to_string(nowMs() - startTime));
-        host_.EnableRunControls();
-        host_.runEnding(RunResult::Finished, 0);
-        ui_.message(convert ? "変換終了" : "復元終了", MsgButtons::Ok, MsgIcon::Information);
-        return RunResult::Finished;
+        return finished(convert, startTime);
     } catch (...) {
-        CaughtError e = currentError();
-        number = e.number;
-        description = e.description;
+        error = currentError();
     }
-    lastError_ = number;
-    lastErrorText_ = description;
-    lastErrorFile_ = current;
+    return failed(error, current);
+}
+
+std::vector<std::string> BatchRun::checkList(bool convert, std::string& current) {
+    std::vector<std::string> rejected;
+    clsManageHowaHead head;
+    for (int n = list_.count() - 1; n >= 0; --n) {
+        std::string path = list_.at(n);
+        current = path;
+        if (!isPlainFile(path)) {
+            dropMissing(n, path);
+            continue;
+        }
+        head.pstrSetFileName(path);
+        bool converted = head.fudtJudHowaFile() != ckNotConverted;
+        if (converted == convert) {
+            rejected.push_back(path);
+            list_.RemoveListItem(n);
+        } else if (convert) {
+            // A name the conversion could not give back ends the run
+            // here, before any file is written.
+            refuseUnconvertibleName(options_, archivers_, path);
+        }
+    }
+    return rejected;
+}
+
+void BatchRun::dropMissing(int n, const std::string& path) {
+    ui_.message("復元対象のファイル\r\n" + path + "\r\nは指定された場所に存在しません。", MsgButtons::Ok,
+                MsgIcon::Exclamation);
+    list_.RemoveListItem(n);
+    if (list_.count() == 0) raise(errSilent);
+    if (ui_.message("続行しますか？", MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes) raise(errSilent);
+}
+
+void BatchRun::tellRejected(bool convert, const std::vector<std::string>& rejected) {
+    std::string text = convert ? "このファイルは既にホワリンによって変換されています。"
+                               : "このファイルはホワリンによって変換されたファイルではありません。";
+    text += "\r\n\r\nエラーファイル名・・・\r\n";
+    for (const auto& path : rejected) text += shownName(path) + "\r\n";
+    ui_.message(text, MsgButtons::Ok, MsgIcon::Exclamation);
+    if (list_.count() == 0) raise(errSilent);
+    if (ui_.message("続行しますか？", MsgButtons::OkCancel, MsgIcon::Information) != MsgAnswer::Ok) raise(errSilent);
+}
+
+RunResult BatchRun::finished(bool convert, int64_t startTime) {
+    ui_.setCaption("ホワリン-" + std::to_string(nowMs() - startTime));
+    host_.EnableRunControls();
+    host_.runEnding(RunResult::Finished, 0);
+    ui_.message(convert ? "変換終了" : "復元終了", MsgButtons::Ok, MsgIcon::Information);
+    return RunResult::Finished;
+}
+
+RunResult BatchRun::stopped() {
+    ui_.setCancelRequested(false);
+    host_.EnableRunControls();
+    list_.RemoveListItem(0);
+    list_.repaint();
+    ui_.setCaption("ホワリン-中止されました。");
+    host_.runEnding(RunResult::Stopped, 0);
+    ui_.message("中止されました。", MsgButtons::Ok, MsgIcon::Exclamation);
+    return RunResult::Stopped;
+}
+
+RunResult BatchRun::failed(const CaughtError& error, const std::string& file) {
+    lastError_ = error.number;
+    lastErrorText_ = error.description;
+    lastErrorFile_ = file;
     host_.EnableRunControls();
     ui_.setCaption("ホワリン-エラー発生");
-    host_.runEnding(RunResult::Failed, number);
-    ShowErrMsg(ui_, number, description, contact_);
+    host_.runEnding(RunResult::Failed, error.number);
+    ShowErrMsg(ui_, error.number, error.description, contact_);
     return RunResult::Failed;
 }
 

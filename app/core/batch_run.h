@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/archiver_port.h"
 #include "engine/conversion.h"
 #include "engine/user_surface.h"
 #include "file_list.h"
+#include "show_err_msg.h"
 
 namespace howa {
 
@@ -55,6 +57,18 @@ public:
 
 private:
     RunResult run(bool convert, const RunRequest& request);
+    // The check phase, from the end of the list: a file no longer there
+    // leaves it (dropMissing asks whether to go on), and so does one
+    // already converted when converting, or not converted when restoring,
+    // which is returned. current is the file being checked.
+    std::vector<std::string> checkList(bool convert, std::string& current);
+    void dropMissing(int n, const std::string& path);
+    // Names the files the check took off the list and asks whether to go on.
+    void tellRejected(bool convert, const std::vector<std::string>& rejected);
+    // The ends of a run: the caption, the host's controls, the message.
+    RunResult finished(bool convert, int64_t startTime);
+    RunResult stopped();  // the file stopped at leaves the list too
+    RunResult failed(const CaughtError& error, const std::string& file);
 
     UserSurface& ui_;
     FileList& list_;

@@ -36,9 +36,6 @@ std::string plainStoredName(const std::string& stored) {
     std::string name = memberNameText(stored).value_or("");
     size_t cut = name.find_last_of("/\\");
     if (cut != std::string::npos) name = name.substr(cut + 1);
-#ifdef _WIN32
-    if (name.size() >= 2 && name[1] == ':') name = name.substr(2);  // a drive; elsewhere ':' is a letter
-#endif
     if (name.empty() || name == "." || name == "..") return {};
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7F) return {};
@@ -102,6 +99,102 @@ void putLe32(std::vector<unsigned char>& v, uint32_t x) {
     for (int k = 0; k < 4; ++k) v.push_back(static_cast<unsigned char>(x >> (8 * k)));
 }
 
+// The header zlib would write: FNAME, the time, "maximum compression"
+// for level 9, Unix. FNAME has no marking of its encoding: code page 932
+// where the name has that form, as Windows' TAR32 expects.
+std::vector<unsigned char> gzipHeader(time_t mtime, int level, const std::string& storedName) {
+    std::vector<unsigned char> head = {0x1F, 0x8B, 8, 0x08};
+    putLe32(head, static_cast<uint32_t>(mtime));
+    head.push_back(level == 9 ? 2 : level == 1 ? 4 : 0);
+    head.push_back(3);
+    const std::string bytes = storedMemberName(storedName).bytes;
+    head.insert(head.end(), bytes.begin(), bytes.end());
+    head.push_back(0);
+    return head;
+}
+
+// The pieces in flight: read and handed to the workers ahead, taken back
+// deflated in order.
+class DeflatingPieces {
+public:
+    // This thread mostly waits here, so the workers may take most cores. It
+    // takes up no piece itself: deflating one takes milliseconds, in which
+    // the reading and writing would stand still (measured slower on 2 and
+    // 15 CPUs);
+    // eleven at most keep the deflate states and pieces (about 430 KiB each)
+    // within the memory a conversion may take, with the encoder following.
+    DeflatingPieces(int64_t size, int level) : DeflatingPieces(workersFor(size), level) {}
+
+    // Every piece is done before its state goes.
+    ~DeflatingPieces() {
+        for (size_t k = taken_; k < filled_; ++k) pipeline_.wait(k % pieces_.size());
+        for (Piece& p : pieces_)
+            if (p.ready) deflateEnd(&p.z);
+    }
+
+    // Reads the input into the free pieces and hands them on; false on a
+    // read error or when the work is to stop (done bytes of size written).
+    bool readAhead(FILE* in, uint64_t done, int64_t size) {
+        while (!readAll_ && filled_ - taken_ < pieces_.size()) {
+            const size_t k = filled_ % pieces_.size();
+            Piece& p = pieces_[k];
+            std::copy(tail_.begin(), tail_.end(), p.in.begin() + static_cast<long>(kDictionary - tail_.size()));
+            p.dictionary = tail_.size();
+            p.n = std::fread(p.in.data() + kDictionary, 1, kPiece, in);
+            if (std::ferror(in) || !workGoesOn(static_cast<int64_t>(done), size)) return false;
+            // A short read is the end; a full one may be followed by nothing,
+            // which costs one empty last piece.
+            p.last = readAll_ = p.n < kPiece;
+            const size_t keep = std::min(kDictionary, p.dictionary + p.n);
+            tail_.assign(p.in.begin() + static_cast<long>(kDictionary + p.n - keep),
+                         p.in.begin() + static_cast<long>(kDictionary + p.n));
+            pipeline_.submit(k);
+            ++filled_;
+        }
+        return true;
+    }
+
+    // The next piece, deflated, or nullptr after the last.
+    const Piece* next() {
+        if (taken_ == filled_) return nullptr;
+        const size_t k = taken_++ % pieces_.size();
+        pipeline_.wait(k);
+        return &pieces_[k];
+    }
+
+private:
+    static size_t workersFor(int64_t size) {
+        const size_t workers = BlockPipeline::workersFor(size, kPiece, 10);
+        return workers > 0 ? workers + 1 : 0;
+    }
+    DeflatingPieces(size_t workers, int level)
+        : pieces_(workers + 1), pipeline_(workers, [this, level](size_t k) { deflatePiece(pieces_[k], level); }) {}
+
+    std::vector<Piece> pieces_;
+    BlockPipeline pipeline_;
+    std::vector<unsigned char> tail_;  // the last 32 KiB read, the next piece's dictionary
+    size_t filled_ = 0, taken_ = 0;
+    bool readAll_ = false;
+};
+
+// The member's deflated data, from in to out; crc and total take in what
+// was read. False when reading, deflating or writing failed, or the work
+// stopped.
+bool deflateBody(FILE* in, FILE* out, int64_t size, int level, uLong& crc, uint64_t& total) {
+    DeflatingPieces pieces(size, level);
+    for (;;) {
+        if (!pieces.readAhead(in, total, size)) return false;
+        const Piece* p = pieces.next();
+        if (!p) return true;
+        // A piece deflated while the stop question came waits for the answer.
+        waitWhileQuestionOpen();
+        if (!p->ok || std::fwrite(p->in.data(), 1, p->out, out) != p->out) return false;
+        crc = crc32_combine(crc, p->crc, static_cast<z_off_t>(p->n));
+        total += p->n;
+        publishWritten(out);
+    }
+}
+
 }  // namespace
 
 int32_t gzipFile(const std::string& source, const std::string& target, const std::string& storedName, int level) {
@@ -113,74 +206,14 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
     File out(openPartialBeside(target, temp));
     if (!out) return 1;
 
-    // The header zlib would write: FNAME, the time, "maximum compression"
-    // for level 9, Unix. FNAME has no marking of its encoding: code page 932
-    // where the name has that form, as Windows' TAR32 expects.
-    std::vector<unsigned char> head = {0x1F, 0x8B, 8, 0x08};
-    putLe32(head, static_cast<uint32_t>(st.st_mtime));
-    head.push_back(level == 9 ? 2 : level == 1 ? 4 : 0);
-    head.push_back(3);
-    const std::string bytes = storedMemberName(storedName).bytes;
-    head.insert(head.end(), bytes.begin(), bytes.end());
-    head.push_back(0);
+    const std::vector<unsigned char> head = gzipHeader(st.st_mtime, level, storedName);
     bool ok = std::fwrite(head.data(), 1, head.size(), out.get()) == head.size();
     // Written strictly front to back: whoever follows the archive may read
     // each piece as soon as it is out.
     if (FollowedArchive* follow = followedPacking()) follow->writingAt(temp);
-
-    // This thread mostly waits here, so the workers may take most cores. It
-    // takes up no piece itself: deflating one takes milliseconds, in which
-    // the reading and writing would stand still (measured slower on 2 and
-    // 15 CPUs);
-    // eleven at most keep the deflate states and pieces (about 430 KiB each)
-    // within the memory a conversion may take, with the encoder following.
-    size_t workers = BlockPipeline::workersFor(static_cast<int64_t>(st.st_size), kPiece, 10);
-    if (workers > 0) ++workers;
-    std::vector<Piece> pieces(workers + 1);
-    BlockPipeline pipeline(workers, [&pieces, level](size_t k) { deflatePiece(pieces[k], level); });
-
     uLong crc = crc32(0L, Z_NULL, 0);
     uint64_t total = 0;
-    std::vector<unsigned char> tail;  // the last 32 KiB read, the next piece's dictionary
-    size_t filled = 0, taken = 0;
-    bool readAll = false;
-    while (ok) {
-        while (!readAll && filled - taken < pieces.size()) {
-            const size_t k = filled % pieces.size();
-            Piece& p = pieces[k];
-            std::copy(tail.begin(), tail.end(), p.in.begin() + static_cast<long>(kDictionary - tail.size()));
-            p.dictionary = tail.size();
-            p.n = std::fread(p.in.data() + kDictionary, 1, kPiece, in.get());
-            if (std::ferror(in.get()) || !workGoesOn(static_cast<int64_t>(total), st.st_size)) {
-                ok = false;
-                break;
-            }
-            // A short read is the end; a full one may be followed by nothing,
-            // which costs one empty last piece.
-            p.last = readAll = p.n < kPiece;
-            const size_t keep = std::min(kDictionary, p.dictionary + p.n);
-            tail.assign(p.in.begin() + static_cast<long>(kDictionary + p.n - keep),
-                        p.in.begin() + static_cast<long>(kDictionary + p.n));
-            pipeline.submit(k);
-            ++filled;
-        }
-        if (!ok || taken == filled) break;
-        Piece& p = pieces[taken++ % pieces.size()];
-        pipeline.wait(static_cast<size_t>(&p - pieces.data()));
-        // A piece deflated while the stop question came waits for the answer.
-        waitWhileQuestionOpen();
-        if (!p.ok || std::fwrite(p.in.data(), 1, p.out, out.get()) != p.out) {
-            ok = false;
-            break;
-        }
-        crc = crc32_combine(crc, p.crc, static_cast<z_off_t>(p.n));
-        total += p.n;
-        publishWritten(out.get());
-    }
-    // Every piece is done before its state goes.
-    for (size_t k = taken; k < filled; ++k) pipeline.wait(k % pieces.size());
-    for (Piece& p : pieces)
-        if (p.ready) deflateEnd(&p.z);
+    ok = ok && deflateBody(in.get(), out.get(), static_cast<int64_t>(st.st_size), level, crc, total);
     std::vector<unsigned char> trailer;
     putLe32(trailer, static_cast<uint32_t>(crc));
     putLe32(trailer, static_cast<uint32_t>(total));
@@ -222,6 +255,107 @@ private:
     int64_t size_ = 0, position_ = 0;
 };
 
+// One gunzip into a folder: the inflating stream, and the file made once
+// the name is known.
+class Gunzip {
+public:
+    Gunzip(ByteSource& in, const std::string& archive, ExtractFolder& dest, ExtractionRules* rules)
+        : in_(in), archive_(archive), dest_(dest), rules_(rules), out_(dest.root(), rules) {
+        if (inflateInit2(&z_, 15 + 16) != Z_OK) return;
+        ready_ = true;
+        header_.name = reinterpret_cast<Bytef*>(nameBuf_.data());
+        header_.name_max = static_cast<uInt>(nameBuf_.size() - 1);
+        inflateGetHeader(&z_, &header_);
+    }
+    ~Gunzip() {
+        if (ready_) inflateEnd(&z_);
+    }
+    Gunzip(const Gunzip&) = delete;
+    Gunzip& operator=(const Gunzip&) = delete;
+
+    bool ready() const { return ready_; }
+
+    // Inflates the members one after another into the file, up to the end
+    // of the last; 0, or the result that ends the extraction.
+    int32_t inflateMembers() {
+        for (;;) {
+            if (!workGoesOn(in_.position(), in_.known())) return 1;
+            if (z_.avail_in == 0 && (!refill() || z_.avail_in == 0)) return 1;  // cut short inside a member
+            z_.next_out = outBuf_.data();
+            z_.avail_out = static_cast<uInt>(outBuf_.size());
+            const int r = inflate(&z_, Z_NO_FLUSH);
+            bool ok = r == Z_OK || r == Z_STREAM_END || r == Z_BUF_ERROR;
+            noteFirstHeader();
+            if (const size_t have = outBuf_.size() - z_.avail_out) {
+                if (int32_t refused = start(); refused != 0) return refused;
+                if (!out_.write(outBuf_.data(), have, written_)) ok = false;
+                written_ += static_cast<off_t>(have);
+            }
+            if (!ok) return 1;
+            if (r != Z_STREAM_END) continue;
+            // Another member may follow; anything else after the end is ignored.
+            if (z_.avail_in == 0 && !refill()) return 1;
+            if (z_.avail_in < 2 || z_.next_in[0] != 0x1F || z_.next_in[1] != 0x8B) return 0;
+            header_.name = nullptr;
+            inflateReset(&z_);
+        }
+    }
+
+    // The file, made now when no member held data, with the first member's
+    // time and its name.
+    int32_t finish() {
+        if (int32_t r = start(); r != 0) return r;
+        const struct timespec times[2] = {{mtime_, mtime_ > 0 ? 0 : UTIME_OMIT}, {mtime_, mtime_ > 0 ? 0 : UTIME_OMIT}};
+        if (!out_.finish(written_, times) || !in_.whole()) return 1;
+        return out_.commit(name_);
+    }
+
+private:
+    // Bytes of the archive read and not yet inflated.
+    bool refill() {
+        const int64_t n = in_.read(inBuf_.data(), inBuf_.size());
+        z_.next_in = inBuf_.data();
+        z_.avail_in = n > 0 ? static_cast<uInt>(n) : 0;
+        return n >= 0;
+    }
+
+    void noteFirstHeader() {
+        if (!firstMember_ || header_.done != 1) return;
+        stored_.assign(nameBuf_.data());
+        mtime_ = static_cast<time_t>(header_.time);
+        firstMember_ = false;
+    }
+
+    // The name is known once the first header is read, before any data:
+    // checked against the kept files then, and the file made.
+    int32_t start() {
+        if (started_) return 0;
+        name_ = plainStoredName(stored_);
+        if (name_.empty()) name_ = fstrStripPath(fstrRemoveExtension(archive_));
+        if (name_.empty()) name_ = "data";
+        if (int32_t kept = dest_.checkKept(name_); kept != 0) return kept;
+        const mode_t mode = rules_ && rules_->fileMode >= 0 ? static_cast<mode_t>(rules_->fileMode & 0777) : 0666;
+        if (int32_t r = out_.create(mode); r != 0) return r;
+        started_ = true;
+        return 0;
+    }
+
+    ByteSource& in_;
+    const std::string& archive_;
+    ExtractFolder& dest_;
+    ExtractionRules* rules_;
+    NewFile out_;
+    off_t written_ = 0;
+    std::string stored_, name_;
+    bool started_ = false, firstMember_ = true, ready_ = false;
+    time_t mtime_ = 0;
+    z_stream z_{};
+    std::vector<char> nameBuf_ = std::vector<char>(4096, '\0');
+    gz_header header_{};
+    std::vector<unsigned char> inBuf_ = std::vector<unsigned char>(kBlock);
+    std::vector<unsigned char> outBuf_ = std::vector<unsigned char>(kBlock);
+};
+
 }  // namespace
 
 int32_t gunzipInto(const std::string& archive, const std::string& destFolder, ExtractionRules* rules) {
@@ -235,87 +369,10 @@ int32_t gunzipFrom(ByteSource& in, const std::string& archive, const std::string
     ExtractFolder dest;
     dest.setRules(rules);
     if (int32_t r = dest.open(destFolder); r != 0) return r;
-    NewFile out(dest.root(), rules);
-    off_t written = 0;
-    std::string stored, name;
-    // The name is known once the first header is read, before any data:
-    // checked against the kept files then, and the file made.
-    auto start = [&]() -> int32_t {
-        name = plainStoredName(stored);
-        if (name.empty()) name = fstrStripPath(fstrRemoveExtension(archive));
-        if (name.empty()) name = "data";
-        if (int32_t kept = dest.checkKept(name); kept != 0) return kept;
-        return out.create(rules && rules->fileMode >= 0 ? static_cast<mode_t>(rules->fileMode & 0777) : 0666);
-    };
-    bool started = false;
-
-    z_stream z{};
-    if (inflateInit2(&z, 15 + 16) != Z_OK) return 1;
-    std::vector<char> nameBuf(4096, '\0');
-    gz_header header{};
-    header.name = reinterpret_cast<Bytef*>(nameBuf.data());
-    header.name_max = static_cast<uInt>(nameBuf.size() - 1);
-    inflateGetHeader(&z, &header);
-
-    std::vector<unsigned char> inBuf(kBlock), outBuf(kBlock);
-    bool ok = true, firstMember = true, ended = false;
-    time_t mtime = 0;
-    // Bytes of the archive read and not yet inflated.
-    auto refill = [&]() -> bool {
-        const int64_t n = in.read(inBuf.data(), inBuf.size());
-        z.next_in = inBuf.data();
-        z.avail_in = n > 0 ? static_cast<uInt>(n) : 0;
-        return n >= 0;
-    };
-    while (ok && !ended) {
-        if (!workGoesOn(in.position(), in.known())) {
-            ok = false;
-            break;
-        }
-        if (z.avail_in == 0 && (!refill() || z.avail_in == 0)) {
-            ok = false;  // cut short inside a member
-            break;
-        }
-        z.next_out = outBuf.data();
-        z.avail_out = static_cast<uInt>(outBuf.size());
-        int r = inflate(&z, Z_NO_FLUSH);
-        if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) ok = false;
-        size_t have = outBuf.size() - z.avail_out;
-        if (firstMember && header.done == 1) {
-            stored.assign(nameBuf.data());
-            mtime = static_cast<time_t>(header.time);
-            firstMember = false;
-        }
-        if (have && !started) {
-            if (int32_t refused = start(); refused != 0) {
-                inflateEnd(&z);
-                return refused;
-            }
-            started = true;
-        }
-        if (have && !out.write(outBuf.data(), have, written)) ok = false;
-        written += static_cast<off_t>(have);
-        if (ok && r == Z_STREAM_END) {
-            // Another member may follow; anything else after the end is ignored.
-            if (z.avail_in == 0 && !refill()) {
-                ok = false;
-                break;
-            }
-            if (z.avail_in >= 2 && z.next_in[0] == 0x1F && z.next_in[1] == 0x8B) {
-                header.name = nullptr;
-                inflateReset(&z);
-            } else {
-                ended = true;
-            }
-        }
-    }
-    inflateEnd(&z);
-    if (!ok) return 1;
-    if (!started)
-        if (int32_t r = start(); r != 0) return r;
-    const struct timespec times[2] = {{mtime, mtime > 0 ? 0 : UTIME_OMIT}, {mtime, mtime > 0 ? 0 : UTIME_OMIT}};
-    if (!out.finish(written, times) || !in.whole()) return 1;
-    return out.commit(name);
+    Gunzip gunzip(in, archive, dest, rules);
+    if (!gunzip.ready()) return 1;
+    if (int32_t r = gunzip.inflateMembers(); r != 0) return r;
+    return gunzip.finish();
 }
 
 }  // namespace howa::builtin

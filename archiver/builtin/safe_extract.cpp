@@ -215,13 +215,122 @@ int32_t screen(const ArchiveFile& file, ReaderSetup setup, const std::optional<C
     }
 }
 
+using OnEntry = std::function<void(const std::string&, int)>;
+
+// One extraction after the archive is open: the steps from the screening
+// to the last entry placed, and what they hand on to one another.
+class Extraction {
+public:
+    Extraction(const ArchiveFile& file, ReaderSetup setup, const OnEntry& onEntry, ExtractionRules* keptRules)
+        : file_(file), setup_(setup), onEntry_(onEntry), keptRules_(keptRules), cab_(cabNamesOf(file)),
+          total_(file.size()) {
+        dest_.setRules(keptRules);
+        dest_.setRoom(room_.folders());
+    }
+
+    // An existing destination is opened first (which makes nothing): the
+    // held files wait in it, and when it holds anything the screening checks
+    // every name against the kept files and the folders already there. An
+    // empty or new one holds none of them (one appearing meanwhile is still
+    // never replaced), and a refused archive leaves no folder made.
+    int32_t screenInto(const std::string& destFolder) {
+        std::error_code ec;
+        const bool exists = std::filesystem::is_directory(destFolder, ec);
+        const bool check = exists && !std::filesystem::is_empty(destFolder, ec) && !ec;
+        if (exists) {
+            if (int32_t r = dest_.open(destFolder); r != 0) return r;
+            held_ = std::make_unique<HeldEntries>(dest_.root(), room_.entries(), keptRules_, total_, onEntry_);
+        }
+        if (int32_t verdict = screen(file_, setup_, cab_, prints_, &dest_, check, held_.get()); verdict != 0)
+            return verdict;
+        return exists ? 0 : dest_.open(destFolder);
+    }
+
+    // The entries held through the screening get their names, in order;
+    // placed counts them, the skipped ones too.
+    int32_t placeHeld(size_t& placed) {
+        if (!held_) return 0;
+        for (ExtractEntry& entry : held_->entries()) {
+            ++placed;
+            if (entry.skip) continue;
+            dest_.trim();
+            if (!workGoesOn(0, 0)) return 1;
+            int32_t r = place(dest_, entry, folderTimes_,
+                              [&](int dirFd, const std::string& name) { return entry.data->commit(dirFd, name); });
+            if (r != 0) return r;
+            entry.data.reset();
+        }
+        // The entry after them is damaged: the extraction ends there.
+        if (held_->damaged()) return 1;
+        held_.reset();
+        return 0;
+    }
+
+    // The entries left over are read again, from the same file, and must
+    // be the very entries screened.
+    int32_t placeRest(size_t placed) {
+        if (placed >= prints_.size()) return 0;
+        std::unique_ptr<Reading> in = openReading(file_, setup_, cab_);
+        if (!in) return 1;
+        struct archive* a = in->archive.get();
+        EntryRules rules;
+        for (size_t index = 0;; ++index) {
+            struct archive_entry* e = nullptr;
+            int r = archive_read_next_header(a, &e);
+            if (r == ARCHIVE_EOF) return index != prints_.size() ? 1 : 0;
+            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 1;
+            if (!in->names.decode(a, e)) return 1;
+            if (index >= prints_.size() || prints_[index] != fingerprint(e)) return 1;
+
+            std::string rel;
+            Verdict verdict = rules.next(e, rel);
+            if (verdict == Verdict::Skip || index < placed) continue;
+            if (verdict == Verdict::Refuse) return kUnsafeEntryResult;
+            if (int32_t result = placeRead(a, e, rel); result != 0) return result == kDamagedData ? 1 : result;
+        }
+    }
+
+    // Set last, and after a failure too: writing into a folder changes its time.
+    void setFolderTimes() {
+        for (const FolderTimes& f : folderTimes_) {
+            dest_.trim();
+            int fd = -1;
+            if (dest_.folder(f.rel, fd) == 0) ::futimens(fd, f.times);
+        }
+    }
+
+private:
+    // The entry whose header the second reading just read, with its data.
+    int32_t placeRead(struct archive* a, struct archive_entry* e, const std::string& rel) {
+        dest_.trim();
+        if (!workGoesOn(archive_filter_bytes(a, -1), total_)) return 1;
+        if (onEntry_) {
+            la_int64_t done = archive_filter_bytes(a, -1);
+            onEntry_(rel, total_ > 0 ? static_cast<int>(std::min<la_int64_t>(100, done * 100 / total_)) : 0);
+        }
+        const ExtractEntry entry(e, rel);
+        return place(dest_, entry, folderTimes_, [&](int dirFd, const std::string& name) {
+            return writeData(a, e, dirFd, name, keptRules_, total_);
+        });
+    }
+
+    const ArchiveFile& file_;
+    const ReaderSetup setup_;
+    const OnEntry& onEntry_;
+    ExtractionRules* const keptRules_;
+    const std::optional<CabNames> cab_;
+    OpenFileRoom room_;
+    std::vector<size_t> prints_;
+    ExtractFolder dest_;
+    const la_int64_t total_;
+    std::unique_ptr<HeldEntries> held_;
+    std::vector<FolderTimes> folderTimes_;
+};
+
 }  // namespace
 
 std::string safeRelativePath(const std::string& entryName) {
     if (entryName.empty() || isSeparator(entryName[0])) return {};
-#ifdef _WIN32
-    if (entryName.size() >= 2 && entryName[1] == ':') return {};  // drive letter
-#endif
     std::string out, part;
     for (size_t i = 0; i <= entryName.size(); ++i) {
         if (i < entryName.size() && !isSeparator(entryName[i])) {
@@ -253,97 +362,15 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
     Utf8Locale utf8;
     ArchiveFile file;
     if (!file.open(archivePath)) return 1;
-    const std::optional<CabNames> cab = cabNamesOf(file);
-    OpenFileRoom room;
-    std::vector<size_t> prints;
-    ExtractFolder dest;
-    dest.setRules(keptRules);
-    dest.setRoom(room.folders());
-    const la_int64_t total = file.size();
-    // An existing destination is opened first (which makes nothing): the
-    // held files wait in it, and when it holds anything the screening checks
-    // every name against the kept files and the folders already there. An
-    // empty or new one holds none of them (one appearing meanwhile is still
-    // never replaced), and a refused archive leaves no folder made.
-    std::error_code ec;
-    const bool exists = std::filesystem::is_directory(destFolder, ec);
-    const bool check = exists && !std::filesystem::is_empty(destFolder, ec) && !ec;
-    if (exists)
-        if (int32_t r = dest.open(destFolder); r != 0) return r;
-    std::unique_ptr<HeldEntries> held;
-    if (exists) held = std::make_unique<HeldEntries>(dest.root(), room.entries(), keptRules, total, onEntry);
-    if (int32_t verdict = screen(file, setup, cab, prints, &dest, check, held.get()); verdict != 0) return verdict;
-    if (!exists)
-        if (int32_t r = dest.open(destFolder); r != 0) return r;
-
+    Extraction extraction(file, setup, onEntry, keptRules);
+    if (int32_t verdict = extraction.screenInto(destFolder); verdict != 0) return verdict;
     // Every header passed: from here on each entry completed keeps its name,
     // also when a later one fails.
-    std::vector<FolderTimes> folderTimes;
-    const auto setFolderTimes = [&] {
-        for (const FolderTimes& f : folderTimes) {
-            dest.trim();
-            int fd = -1;
-            if (dest.folder(f.rel, fd) == 0) ::futimens(fd, f.times);
-        }
-    };
-    const auto fail = [&](int32_t result) {
-        setFolderTimes();
-        return result;
-    };
     size_t placed = 0;
-    if (held) {
-        for (ExtractEntry& entry : held->entries()) {
-            ++placed;
-            if (entry.skip) continue;
-            dest.trim();
-            if (!workGoesOn(0, 0)) return fail(1);
-            int32_t r = place(dest, entry, folderTimes,
-                              [&](int dirFd, const std::string& name) { return entry.data->commit(dirFd, name); });
-            if (r != 0) return fail(r);
-            entry.data.reset();
-        }
-        // The entry after them is damaged: the extraction ends there.
-        if (held->damaged()) return fail(1);
-        held.reset();
-    }
-
-    // The entries left over are read again, from the same file, and must
-    // be the very entries screened.
-    if (placed < prints.size()) {
-        std::unique_ptr<Reading> in = openReading(file, setup, cab);
-        if (!in) return fail(1);
-        struct archive* a = in->archive.get();
-        EntryRules rules;
-        for (size_t index = 0;; ++index) {
-            struct archive_entry* e = nullptr;
-            int r = archive_read_next_header(a, &e);
-            if (r == ARCHIVE_EOF) {
-                if (index != prints.size()) return fail(1);
-                break;
-            }
-            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return fail(1);
-            if (!in->names.decode(a, e)) return fail(1);
-            if (index >= prints.size() || prints[index] != fingerprint(e)) return fail(1);
-
-            std::string rel;
-            Verdict verdict = rules.next(e, rel);
-            if (verdict == Verdict::Skip || index < placed) continue;
-            if (verdict == Verdict::Refuse) return fail(kUnsafeEntryResult);
-            dest.trim();
-            if (!workGoesOn(archive_filter_bytes(a, -1), total)) return fail(1);
-            if (onEntry) {
-                la_int64_t done = archive_filter_bytes(a, -1);
-                onEntry(rel, total > 0 ? static_cast<int>(std::min<la_int64_t>(100, done * 100 / total)) : 0);
-            }
-            const ExtractEntry entry(e, rel);
-            int32_t result = place(dest, entry, folderTimes, [&](int dirFd, const std::string& name) {
-                return writeData(a, e, dirFd, name, keptRules, total);
-            });
-            if (result != 0) return fail(result == kDamagedData ? 1 : result);
-        }
-    }
-    setFolderTimes();
-    return 0;
+    int32_t result = extraction.placeHeld(placed);
+    if (result == 0) result = extraction.placeRest(placed);
+    extraction.setFolderTimes();
+    return result;
 }
 
 }  // namespace howa::builtin

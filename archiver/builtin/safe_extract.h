@@ -1,5 +1,7 @@
 // Extraction of a whole archive through libarchive into one folder, entry by
 // entry, with nothing landing outside that folder nor written through a link.
+// Not libarchive's own writer (archive_write_disk, ARCHIVE_EXTRACT_SECURE_* flags and all): it names each entry as
+// it is read, before the later headers are screened, and reaches it by path, not from its parent's handle.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +41,7 @@ int32_t extractWithLibarchive(const std::string& archivePath, const std::string&
                               ExtractionRules* rules = nullptr);
 
 // The entry name as a relative path below the folder ("a/b/c"), or "" when it
-// leaves the folder (a ".." part, an absolute name, a drive on Windows).
+// leaves the folder (a ".." part, an absolute name).
 // Both separators count; "." parts are dropped; every other name is kept.
 std::string safeRelativePath(const std::string& entryName);
 

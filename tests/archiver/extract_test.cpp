@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -334,6 +336,60 @@ TEST(Extract, GzipStoredNameIsReducedToItsLastPart) {
     fs::create_directory(dir.file("a"));
     ASSERT_EQ(melt(kFixtures + "/climbing_name.gz", dir.file("a/out")), 0);
     EXPECT_EQ(tree(dir.path()), std::vector<std::string>{"a/out/climb.txt"});
+}
+
+// Members one after another make one file, named and timed by the first;
+// what follows the last member is not taken for one, and a member cut short
+// or broken leaves no file.
+TEST(Extract, GzipMembersFollowOneAnother) {
+    TempDir work;
+    auto member = [&](const std::string& name, const std::string& data, time_t mtime) {
+        const std::string source = work.write("source", data);
+        const struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+        const std::string gz = work.file("member.gz");
+        EXPECT_EQ(builtin::gzipFile(source, gz, name, 9), 0);
+        return readFile(gz);
+    };
+    const std::string first = member("first.txt", "first part\n", 1000000000);
+    const std::string second = member("second.txt", "second part\n", 1200000000);
+    const std::string empty = member("empty.txt", "", 1300000000);
+    const std::string unnamed = member("", "no name\n", 1400000000);
+    const struct {
+        const char* what;
+        std::string archive;
+        int32_t result;
+        const char* name;  // nullptr: no file
+        std::string data;
+        time_t mtime;
+    } rows[] = {
+        {"one member", first, 0, "first.txt", "first part\n", 1000000000},
+        {"two members", first + second, 0, "first.txt", "first part\nsecond part\n", 1000000000},
+        {"an empty member, then one", empty + second, 0, "empty.txt", "second part\n", 1300000000},
+        {"an empty member alone", empty, 0, "empty.txt", "", 1300000000},
+        {"no stored name", unnamed, 0, "packed", "no name\n", 1400000000},
+        {"other bytes after the end", first + "junk", 0, "first.txt", "first part\n", 1000000000},
+        {"half a signature after the end", first + "\x1F", 0, "first.txt", "first part\n", 1000000000},
+        {"a member cut short", first.substr(0, first.size() - 4), 1, nullptr, "", 0},
+        {"a second member cut short", first + second.substr(0, second.size() - 4), 1, nullptr, "", 0},
+        {"a broken second member", first + std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03\xFF\xFF\xFF\xFF", 14), 1, nullptr, "", 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        TempDir dir;
+        const std::string archive = dir.write("packed.gz", r.archive);
+        fs::create_directory(dir.file("out"));
+        EXPECT_EQ(builtin::gunzipInto(archive, dir.file("out")), r.result);
+        if (!r.name) {
+            EXPECT_EQ(tree(dir.file("out")), std::vector<std::string>{});
+            continue;
+        }
+        ASSERT_EQ(tree(dir.file("out")), std::vector<std::string>{r.name});
+        EXPECT_EQ(readFile(dir.file("out/" + std::string(r.name))), r.data);
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file("out/" + std::string(r.name)).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtime, r.mtime);
+    }
 }
 
 TEST(Extract, StoredNamesAsPlainFileNames) {

@@ -120,6 +120,70 @@ TEST(Cli, InfoLinesAndExitCodes) {
     }
 }
 
+// Each way the command line can be wrong, with its exact message, and the
+// forms of options it takes; --help anywhere before a wrong option wins.
+TEST(Cli, UsageErrorsSayWhatIsWrong) {
+    test::TempDir dir, out;
+    std::string plain = dir.write("p.doc", "plain");
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } wrong[] = {
+        {{}, "コマンドを指定してください。"},
+        {{"frobnicate", plain}, "不明なコマンドです: frobnicate"},
+        {{"restore", "--quiet"}, "ファイルを指定してください。"},
+        {{"convert", "--yes=1", plain}, "--yes は値を取りません。"},
+        {{"convert", "--yes=1", "--help"}, "--yes は値を取りません。"},
+        {{"restore", "--delete=no", plain}, "--delete は値を取りません。"},
+        {{"extract", "--quiet=", plain}, "--quiet は値を取りません。"},
+        {{"extract", "--delete", plain}, "不明なオプションです: --delete"},
+        {{"extract", "--mode", "normal", plain}, "不明なオプションです: --mode"},
+        {{"restore", "--format=cab", plain}, "不明なオプションです: --format"},
+        {{"info", "--dest=x", plain}, "不明なオプションです: --dest"},
+        {{"info", "-q", plain}, "不明なオプションです: -q"},
+        {{"convert", "-y=1", plain}, "不明なオプションです: -y=1"},
+        {{"convert", "--=x", plain}, "不明なオプションです: --"},
+        {{"convert", "--dest=", plain}, "--dest に空のフォルダは指定できません。"},
+        {{"convert", "--dest", "", plain}, "--dest に空のフォルダは指定できません。"},
+        {{"convert", plain, "--mode"}, "--mode には値が必要です。"},
+        {{"extract", plain, "--dest"}, "--dest には値が必要です。"},
+        {{"convert", "--mode", "fast", plain}, "--mode は normal か compressed です: fast"},
+        {{"convert", "--format=zip", plain}, "--format は auto, cab, lzh, gz のいずれかです: zip"},
+    };
+    for (const auto& r : wrong) {
+        Result got = runCli(dir, r.args);
+        EXPECT_EQ(got.status, 2) << r.error;
+        EXPECT_EQ(got.err.substr(0, got.err.find('\n')), std::string("howa-cli: ") + r.error);
+        EXPECT_NE(got.err.find("使い方:"), std::string::npos) << got.err;
+    }
+
+    const std::vector<std::string> help[] = {
+        {"help"}, {"-h"}, {"info", "--help"}, {"convert", "--help=x"}, {"restore", "-h"}, {"convert", "--help", "--yes=1"},
+    };
+    for (const auto& args : help) {
+        Result got = runCli(dir, args);
+        EXPECT_EQ(got.status, 0) << args.back();
+        EXPECT_EQ(got.out.rfind("ホワリン: ", 0), 0u) << got.out;
+    }
+
+    // After "--", and alone, a dash starts a file name.
+    for (const char* name : {"--help", "-"}) {
+        Result file = runCli(dir, {"info", "--", name});
+        EXPECT_EQ(file.status, 1) << name;
+        EXPECT_NE(file.err.find("ファイル名を確認してください。"), std::string::npos) << file.err;
+    }
+    EXPECT_EQ(runCli(dir, {"info", "-"}).status, 1);
+
+    // Values after '=' or as the next argument, and short flags.
+    Result taken = runCli(dir, {"convert", "--mode=normal", "--format", "lzh", "--dest=" + out.path(), "-y", "-q",
+                                "--delete", plain});
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(out.names(), std::vector<std::string>{"p_E.txt"});
+    EXPECT_FALSE(std::filesystem::exists(plain));
+    Result info = runCli(dir, {"info", out.file("p_E.txt")});
+    EXPECT_EQ(info.out, out.file("p_E.txt") + "\tckNormal\t5\tdoc\t-\n");
+}
+
 // A converted file re-saved by an editor: another encoding, a final line break.
 std::string resaved(const std::string& cp932, const std::string& form) {
     if (form == "cp932") return cp932;
