@@ -27,7 +27,9 @@ deb)
     [ "$(field Package)" = howa ] || fail "package name"
     [ "$(field Section)" = utils ] || fail "section: $(field Section)"
     [ -n "$(field Maintainer)" ] || fail "no maintainer"
-    field Description | grep -q "blank text" || fail "description: $(field Description)"
+    # Not through a pipe: grep -q ends at the first match, and under pipefail
+    # the writer's SIGPIPE would fail the check now and then.
+    grep -q "blank text" <<<"$(field Description)" || fail "description: $(field Description)"
     depends=$(field Depends)
     names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
     # The libraries' packages as dpkg-shlibdeps found them, and Qt's translations.
@@ -126,7 +128,7 @@ mkdir "$work/back"
 "$cli" restore --quiet --dest "$work/back" "$work/報告書_E.txt" >/dev/null 2>"$work/log" ||
     fail "restore: $(cat "$work/log")"
 cmp "$work/報告書.doc" "$work/back/報告書.doc" || fail "round trip"
-"$cli" info "$work/報告書_E.txt" | grep -q ckCompressed || fail "info"
-env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/howa" --version | grep -q "Version" ||
+grep -q ckCompressed <<<"$("$cli" info "$work/報告書_E.txt")" || fail "info"
+grep -q "Version" <<<"$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/howa" --version)" ||
     fail "howa --version"
 echo "ok: $mode"
