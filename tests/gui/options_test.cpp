@@ -350,7 +350,7 @@ void OptionsTest::errorReporterFocusesList() {
 void OptionsTest::topmostFollowsMain() {
     LinkedWindow lw;  // first run: the main window is green, on top
     lw.w->show();
-    QCOMPARE(lw.w->onTopColor(), kOnTopColour);
+    QCOMPARE(lw.w->onTopColour(), kOnTopColour);
     lw.links->showDocked();
     QVERIFY(lw.opt().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     lw.m<QPushButton>("cmdOnTop")->click();  // off: both leave the band

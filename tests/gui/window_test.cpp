@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(f.find<QLineEdit>("txtFileDisp")->text(), QString::fromStdString(firstRunFolder()));
         QCOMPARE(QString::fromStdString(firstRunFolder()), QDir::homePath());
         for (const char* box : {"chkPDisp", "chkOverWrite", "chkPrgShow"}) QVERIFY(!f.find<QCheckBox>(box)->isChecked());
-        QCOMPARE(f.w->onTopColor(), kOnTopColour);
+        QCOMPARE(f.w->onTopColour(), kOnTopColour);
         QVERIFY(f.w->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(f.list()->count() == 0);
         QVERIFY(f.w->progressShown());
@@ -116,11 +116,11 @@ private slots:
         WindowFixture f;
         CountingOptions options;
         f.w->setOptionsWindow(&options);
-        f.w->setOnTopColor(colour);
+        f.w->setOnTopColour(colour);
         for (bool on : states) {
             QTest::mouseClick(f.button("cmdOnTop"), Qt::LeftButton);
             QCOMPARE(bool(f.w->windowFlags() & Qt::WindowStaysOnTopHint), on);
-            QCOMPARE(f.w->onTopColor(), on ? kOnTopColour : kButtonFaceColour);
+            QCOMPARE(f.w->onTopColour(), on ? kOnTopColour : kButtonFaceColour);
             QVERIFY(f.w->isVisible());
         }
         QCOMPARE(options.topMost, states);

@@ -48,12 +48,12 @@ FrmMain::FrmMain(MessageService& messages, OptionsRecord& options, QWidget* pare
     // Fixed single border: the window keeps the size of its contents.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    mRules = std::make_unique<MainWindowRules>(*this, lstFile->rules(), mOptionsRecord);
+    rules_ = std::make_unique<MainWindowRules>(*this, lstFile->rules(), mOptionsRecord);
     gclsProgressBar().PictureBox(picPrgSep);
     // The probe runs before anything reads the archiver states.
     mOwnArchivers = std::make_unique<ArchiverBridge>(dllStates());
     mArchivers = mOwnArchivers.get();
-    mRules->applyFirstRunValues();
+    rules_->applyFirstRunValues();
 }
 
 FrmMain::~FrmMain() { unload(); }
@@ -130,15 +130,15 @@ void FrmMain::buildControls() {
 
     connect(cmdEnc, &QPushButton::clicked, this, [this] { pressRun(true); });
     connect(cmdDec, &QPushButton::clicked, this, [this] { pressRun(false); });
-    connect(cmdOnTop, &QPushButton::clicked, this, [this] { mRules->onTopClicked(); });
+    connect(cmdOnTop, &QPushButton::clicked, this, [this] { rules_->onTopClicked(); });
     connect(cmdSHWFolder, &QPushButton::clicked, this, &FrmMain::cmdSHWFolder_Click);
     for (QCheckBox* box : {chkPDisp, chkOverWrite, chkPrgShow}) {
         const MainControl id = box == chkPDisp ? MainControl::chkPDisp
                                : box == chkOverWrite ? MainControl::chkOverWrite : MainControl::chkPrgShow;
-        connect(box, &QCheckBox::clicked, this, [this, box, id] { mRules->boxClicked(id, boxValue(box)); });
+        connect(box, &QCheckBox::clicked, this, [this, box, id] { rules_->boxClicked(id, boxValue(box)); });
     }
     connect(txtFileDisp, &QLineEdit::textChanged, this,
-            [this](const QString& text) { mRules->folderTextEdited(text.toStdString()); });
+            [this](const QString& text) { rules_->folderTextEdited(text.toStdString()); });
     connect(lstFile, &FileListBox::filesDropped, this,
             [this](const std::vector<std::string>& paths) { AddFilesToList(paths); });
     connect(lstFile, &FileListBox::popupRequested, this, [this](const QPoint& at) { mnuPopUp->popup(at); });
@@ -172,11 +172,11 @@ void FrmMain::buildMenus() {
 
     QMenu* mnuOption = bar->addMenu("オプション(&O)");
     mnuOption->setObjectName("mnuOption");
-    connect(item(mnuOption, "mnuSet", "設定(&C)"), &QAction::triggered, this, [this] { mRules->settingsMenu(); });
+    connect(item(mnuOption, "mnuSet", "設定(&C)"), &QAction::triggered, this, [this] { rules_->settingsMenu(); });
 
     QMenu* mnuHelp = bar->addMenu("ヘルプ(&H)");
     mnuHelp->setObjectName("mnuHelp");
-    connect(item(mnuHelp, "mnuVer", "バージョン情報(&A)"), &QAction::triggered, this, [this] { mRules->versionMenu(); });
+    connect(item(mnuHelp, "mnuVer", "バージョン情報(&A)"), &QAction::triggered, this, [this] { rules_->versionMenu(); });
 
     // Never in the menu bar; the list's right click opens it.
     mnuPopUp = new QMenu("ポップアップメニュー", this);
@@ -236,16 +236,16 @@ void FrmMain::focusFolderText() {
 }
 
 void FrmMain::cmdSHWFolder_Click() {
-    mRules->folderChosen(fstrBrowseFolder(this, kFolderPrompt, txtFileDisp->text()).toStdString());
+    rules_->folderChosen(fstrBrowseFolder(this, kFolderPrompt, txtFileDisp->text()).toStdString());
 }
 
 void FrmMain::mnuMeltFile_Click() {
-    if (mRules->mayExtract() && mMeltCommand) mMeltCommand(*this);
+    if (rules_->mayExtract() && mMeltCommand) mMeltCommand(*this);
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
     mblnUnloading = true;
-    if (mRules->closeRequested(*this)) {
+    if (rules_->closeRequested(*this)) {
         releaseProgressBar();
         event->accept();
     } else {
@@ -256,7 +256,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 
 void FrmMain::unload() {
     mblnUnloading = true;
-    mRules->unload();
+    rules_->unload();
     releaseProgressBar();
 }
 

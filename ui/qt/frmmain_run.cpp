@@ -28,13 +28,13 @@ void FrmMain::pumpEvents() {
     mPumpClock.start();
 }
 
-void FrmMain::afterErrorMessage(int32_t number) { mRules->afterErrorMessage(number); }
+void FrmMain::afterErrorMessage(int32_t number) { rules_->afterErrorMessage(number); }
 
 void FrmMain::pressRun(bool convert) {
     RecordOptions options(mOptionsRecord);
     RunServices services{*mArchivers, options, defaultTempFolder(), mstrContactAddress};
-    mRules->press(convert, *this, services);
-    if (mRules->closePending()) close();
+    rules_->press(convert, *this, services);
+    if (rules_->closePending()) close();
 }
 void FrmMain::AddFilesToList(const std::vector<std::string>& paths) {
     howa::AddFilesToList(paths, lstFile->rules(), *this);

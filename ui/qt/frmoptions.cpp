@@ -34,7 +34,7 @@ void setOption(QRadioButton* button, bool selected) {
 }  // namespace
 
 FrmOptions::FrmOptions(OptionsRecord& record, std::array<std::string, 3> kindTexts, OptionsHost& host)
-    : QWidget(nullptr), mRecord(record), mHost(host), mRules(*this, record, std::move(kindTexts)) {
+    : QWidget(nullptr), mRecord(record), mHost(host), rules_(*this, record, std::move(kindTexts)) {
     setObjectName("frmOptions");
     setWindowTitle(kCaption);
     // Fixed dialog border, no minimize or maximize button; a tool window
@@ -103,19 +103,19 @@ void FrmOptions::buildControls() {
 
     // The design captions and states, from the rules.
     for (int i = 0; i < kOptionsControlCount; ++i)
-        showControl(static_cast<OptionsControl>(i), mRules.control(static_cast<OptionsControl>(i)));
+        showControl(static_cast<OptionsControl>(i), rules_.control(static_cast<OptionsControl>(i)));
 
     // The pages are drawn above the tab strip's host.
     for (QFrame* page : fraTabSheet) page->raise();
 
-    connect(chkSelectCmp, &QCheckBox::clicked, this, [this] { mRules.chkSelectCmp_Click(boxValue(chkSelectCmp)); });
-    connect(optCmpDec, &QRadioButton::clicked, this, [this] { mRules.optCmpDec_Click(); });
-    connect(optNormalDec, &QRadioButton::clicked, this, [this] { mRules.optNormalDec_Click(); });
-    connect(chkSelectDisp, &QCheckBox::clicked, this, [this] { mRules.chkSelectDisp_Click(boxValue(chkSelectDisp)); });
-    connect(cmbKindCmp, &QComboBox::activated, this, [this](int index) { mRules.cmbKindCmp_Click(index); });
+    connect(chkSelectCmp, &QCheckBox::clicked, this, [this] { rules_.chkSelectCmp_Click(boxValue(chkSelectCmp)); });
+    connect(optCmpDec, &QRadioButton::clicked, this, [this] { rules_.optCmpDec_Click(); });
+    connect(optNormalDec, &QRadioButton::clicked, this, [this] { rules_.optNormalDec_Click(); });
+    connect(chkSelectDisp, &QCheckBox::clicked, this, [this] { rules_.chkSelectDisp_Click(boxValue(chkSelectDisp)); });
+    connect(cmbKindCmp, &QComboBox::activated, this, [this](int index) { rules_.cmbKindCmp_Click(index); });
     connect(cmdSelectDir, &QPushButton::clicked, this, &FrmOptions::cmdSelectDir_Click);
     connect(txtPackFileDisp, &QLineEdit::textChanged, this,
-            [this](const QString& text) { mRules.txtPackFileDisp_Change(text.toStdString()); });
+            [this](const QString& text) { rules_.txtPackFileDisp_Change(text.toStdString()); });
 }
 
 QWidget* FrmOptions::widgetOf(OptionsControl id) const {
@@ -167,7 +167,7 @@ void FrmOptions::showKindIndex(int index) { cmbKindCmp->setCurrentIndex(index); 
 void FrmOptions::resetControls() {
     chkSelectCmp->setTristate(false);
     chkSelectDisp->setTristate(false);
-    mRules.reset();
+    rules_.reset();
 }
 
 void FrmOptions::Form_Load() {
@@ -196,7 +196,7 @@ void FrmOptions::Form_Load() {
     placePages();
 
     // 3 to 5. The kinds, the stored values and the chosen kind.
-    mRules.load();
+    rules_.load();
 
     // With their texts in: pages too small for what the style and font make of their controls
     // grow, and the strip and the window with them.
@@ -209,14 +209,14 @@ void FrmOptions::Form_Load() {
     }
 
     // 6. On top with the main window.
-    if (onTopGreen(mHost.onTopColor())) mHost.SetTopMost(this, true);
+    if (onTopGreen(mHost.onTopColour())) mHost.SetTopMost(this, true);
     mblnLoaded = true;
     // 7. Beside the main window.
     dock();
 }
 
 void FrmOptions::Form_Unload(bool mainGoing) {
-    if (onTopMode(mHost.onTopColor())) {
+    if (onTopMode(mHost.onTopColour())) {
         // Going away: out of the band without being shown again.
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
         if (QWidget* main = mHost.mainWindow(); main && !mainGoing) mHost.SetTopMost(main, true);
@@ -247,7 +247,7 @@ void FrmOptions::showForCompressKind() {
         clsTabStrip->SelectedItem(1);
         showPages();
     }
-    mRules.prepareKindChoice();
+    rules_.prepareKindChoice();
     activateWindow();
     cmbKindCmp->setFocus(Qt::OtherFocusReason);
 }
@@ -323,7 +323,7 @@ void FrmOptions::showPages() {
 void FrmOptions::clsTabStrip_Click() { showPages(); }
 
 void FrmOptions::cmdSelectDir_Click() {
-    mRules.packFolderChosen(fstrBrowseFolder(this, kFolderPrompt, txtPackFileDisp->text()).toStdString());
+    rules_.packFolderChosen(fstrBrowseFolder(this, kFolderPrompt, txtPackFileDisp->text()).toStdString());
 }
 
 }  // namespace howa
