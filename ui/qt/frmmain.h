@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -101,16 +102,12 @@ private:
     std::unique_ptr<ArchiverPort> mOwnArchivers;
     ArchiverPort* mArchivers = nullptr;
 
+    // Every control by its id, made from the design table; by name the
+    // ones the view draws on or reads.
+    std::array<QWidget*, kMainControlCount> mControls{};
     FileListBox* lstFile = nullptr;
-    QCheckBox* chkPDisp = nullptr;
-    QCheckBox* chkOverWrite = nullptr;
     QPushButton* cmdOnTop = nullptr;
     QLineEdit* txtFileDisp = nullptr;
-    QPushButton* cmdSHWFolder = nullptr;
-    QPushButton* cmdEnc = nullptr;
-    QPushButton* cmdDec = nullptr;
-    QLabel* Label1 = nullptr;
-    QCheckBox* chkPrgShow = nullptr;
     QFrame* picPrgSep = nullptr;
     QMenu* mnuPopUp = nullptr;
 

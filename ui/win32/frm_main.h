@@ -70,6 +70,7 @@ public:
     MainWindowRules& rules() { return rules_; }
 
     HWND control(int id) const { return GetDlgItem(hwnd(), id); }
+    HWND control(MainControl id) const;
     FileListBox& fileList() { return lstFile_; }
     const ProgressBar& progressBar() const { return progress_; }
     std::string tooltipOf(int id) const { return tips_.text(control(id)); }
@@ -98,8 +99,6 @@ private:
     void mnuAddFile_Click();
     void mnuMeltFile_Click();
     void closeWhenAsked();
-    int boxValue(int id) const;
-    std::string text(int id) const;
 
     MessageService& messages_;
     OptionsRecord& record_;
