@@ -89,17 +89,11 @@ private:
 
     QFrame* picTab = nullptr;
     std::array<QFrame*, 2> fraTabSheet{};
-    QGroupBox* fraSample1 = nullptr;
-    QRadioButton* optNormalDec = nullptr;
-    QRadioButton* optCmpDec = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QCheckBox* chkSelectCmp = nullptr;
-    QGroupBox* Frame2 = nullptr;
+    // Every control by its id, made from the design table; by name the
+    // ones the view reads or resets.
+    std::array<QWidget*, kOptionsControlCount> mControls{};
     QComboBox* cmbKindCmp = nullptr;
-    QGroupBox* fraPackDisp = nullptr;
-    QCheckBox* chkSelectDisp = nullptr;
     QLineEdit* txtPackFileDisp = nullptr;
-    QPushButton* cmdSelectDir = nullptr;
 };
 
 }  // namespace howa

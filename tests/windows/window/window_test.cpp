@@ -126,6 +126,39 @@ TEST_F(Win32Window, MainWindowControlsStandAsDesigned) {
     }
 }
 
+// The options window's controls on their pages, at their places (their
+// frames' places added in); Tab stops at the group of option buttons once.
+TEST_F(Win32Window, OptionsWindowControlsStandAsDesigned) {
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_SET, 0);
+    win32::FrmOptions& options = program->options();
+    ASSERT_TRUE(options.loaded());
+    EXPECT_EQ(windowText(options.hwnd()), kOptionsCaption);
+    const win32::DpiScale scale = win32::dpiOf(main().hwnd());
+    HWND pages[2] = {};
+    int optionStops = 0;
+    for (const auto& d : kOptionsWindowDesign) {
+        SCOPED_TRACE(d.name);
+        HWND c = options.control(d.id);
+        ASSERT_NE(c, nullptr);
+        HWND& page = pages[d.page];
+        if (!page) page = GetParent(c);
+        EXPECT_EQ(GetParent(c), page);
+        const TwipRect p = placeOnPage(d.id);
+        const RECT r = placeIn(c);
+        EXPECT_EQ(r.left, scale.x(p.left));
+        EXPECT_EQ(r.top, scale.y(p.top));
+        EXPECT_EQ(r.right - r.left, scale.x(p.width));
+        if (d.kind != ControlKind::ComboBox) EXPECT_EQ(r.bottom - r.top, scale.y(p.height));
+        if (d.kind == ControlKind::OptionButton) optionStops += styled(c, WS_TABSTOP);
+        else EXPECT_EQ(styled(c, WS_TABSTOP), d.tabStop);
+    }
+    EXPECT_NE(pages[0], pages[1]);
+    EXPECT_EQ(optionStops, 1);
+    // The tab stop goes with the selected button; the group opens at the first.
+    EXPECT_TRUE(styled(options.control(OptionsControl::optNormalDec), WS_GROUP));
+    EXPECT_TRUE(styled(options.control(OptionsControl::Frame1), WS_GROUP));
+}
+
 BOOL CALLBACK noteResource(HMODULE, LPCWSTR, LPWSTR, LONG_PTR found) {
     *reinterpret_cast<bool*>(found) = true;
     return FALSE;
