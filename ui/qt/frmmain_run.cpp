@@ -48,15 +48,9 @@ void FrmMain::mnuAddFile_Click() {
     dialog.flags(OFN_EXPLORER | OFN_ALLOWMULTISELECT);
     dialog.ShowOpen();
     if (dialog.CancelButton()) return;
-    const QStringList pieces = dialog.FileName().split(QChar(0));
-    std::vector<std::string> paths;
-    if (pieces.size() > 1) {
-        const std::string folder = fstrAddBackslash(pieces.front().toStdString());
-        for (qsizetype i = 1; i < pieces.size(); ++i) paths.push_back(folder + pieces[i].toStdString());
-    } else {
-        paths.push_back(pieces.front().toStdString());
-    }
-    AddFilesToList(paths);
+    std::vector<std::string> pieces;
+    for (const QString& piece : dialog.FileName().split(QChar(0))) pieces.push_back(piece.toStdString());
+    AddFilesToList(chosenFiles(pieces));
 }
 
 }  // namespace howa
