@@ -82,10 +82,12 @@ void FrmOptions::buildControls() {
 
     auto* selectCmp = static_cast<QCheckBox*>(widgetOf(OptionsControl::chkSelectCmp));
     auto* selectDisp = static_cast<QCheckBox*>(widgetOf(OptionsControl::chkSelectDisp));
-    connect(selectCmp, &QCheckBox::clicked, this, [this, selectCmp] { rules_.chkSelectCmp_Click(boxValue(selectCmp)); });
+    connect(selectCmp, &QCheckBox::clicked, this,
+            [this, selectCmp] { rules_.chkSelectCmp_Click(boxValue(selectCmp)); });
     auto button = [this](OptionsControl id) { return static_cast<QAbstractButton*>(widgetOf(id)); };
     connect(button(OptionsControl::optCmpDec), &QAbstractButton::clicked, this, [this] { rules_.optCmpDec_Click(); });
-    connect(button(OptionsControl::optNormalDec), &QAbstractButton::clicked, this, [this] { rules_.optNormalDec_Click(); });
+    connect(button(OptionsControl::optNormalDec), &QAbstractButton::clicked, this,
+            [this] { rules_.optNormalDec_Click(); });
     connect(selectDisp, &QCheckBox::clicked, this,
             [this, selectDisp] { rules_.chkSelectDisp_Click(boxValue(selectDisp)); });
     connect(cmbKindCmp, &QComboBox::activated, this, [this](int index) { rules_.cmbKindCmp_Click(index); });

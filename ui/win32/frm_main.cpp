@@ -235,9 +235,9 @@ void FrmMain::onCommand(int id, HWND, UINT code) {
     case IDC_CMDDEC: if (code == BN_CLICKED) pressRun(false); return;
     case IDC_CMDONTOP: if (code == BN_CLICKED) rules_.onTopClicked(); return;
     case IDC_CMDSHWFOLDER: if (code == BN_CLICKED) cmdSHWFolder_Click(); return;
-    case IDC_CHKPDISP: if (code == BN_CLICKED) rules_.boxClicked(MainControl::chkPDisp, boxValue(control(id))); return;
-    case IDC_CHKOVERWRITE: if (code == BN_CLICKED) rules_.boxClicked(MainControl::chkOverWrite, boxValue(control(id))); return;
-    case IDC_CHKPRGSHOW: if (code == BN_CLICKED) rules_.boxClicked(MainControl::chkPrgShow, boxValue(control(id))); return;
+    case IDC_CHKPDISP: if (code == BN_CLICKED) boxClicked(MainControl::chkPDisp); return;
+    case IDC_CHKOVERWRITE: if (code == BN_CLICKED) boxClicked(MainControl::chkOverWrite); return;
+    case IDC_CHKPRGSHOW: if (code == BN_CLICKED) boxClicked(MainControl::chkPrgShow); return;
     case IDM_ADDFILE: mnuAddFile_Click(); return;
     case IDM_END: closeWhenAsked(); return;
     case IDM_SET: rules_.settingsMenu(); return;
@@ -281,6 +281,8 @@ void FrmMain::drawOnTop(const DRAWITEMSTRUCT* item) {
     RECT r = item->rcItem;
     DrawEdge(item->hDC, &r, (item->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 }
+
+void FrmMain::boxClicked(MainControl box) { rules_.boxClicked(box, boxValue(control(box))); }
 
 void FrmMain::cmdSHWFolder_Click() {
     rules_.folderChosen(fstrBrowseFolder(hwnd(), kFolderPrompt, rules_.control(MainControl::txtFileDisp).text));

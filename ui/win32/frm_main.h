@@ -95,6 +95,7 @@ private:
     void drawOnTop(const DRAWITEMSTRUCT* item);
 
     void pressRun(bool convert);
+    void boxClicked(MainControl box);
     void cmdSHWFolder_Click();
     void mnuAddFile_Click();
     void mnuMeltFile_Click();

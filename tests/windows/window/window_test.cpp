@@ -119,7 +119,8 @@ TEST_F(Win32Window, MainWindowControlsStandAsDesigned) {
             EXPECT_EQ(r.right - r.left, scale.x(d.place.width));
             EXPECT_EQ(r.bottom - r.top, scale.y(d.place.height));
         }
-        if (d.kind != ControlKind::TextBox) EXPECT_EQ(windowText(c), d.caption);  // the folder box: the first-run folder
+        // The folder box holds the first-run folder by now.
+        if (d.kind != ControlKind::TextBox) EXPECT_EQ(windowText(c), d.caption);
         EXPECT_EQ(main().tooltipOf(GetDlgCtrlID(c)), d.toolTip);
         EXPECT_EQ(static_cast<bool>(IsWindowEnabled(c)), d.enabled);
         EXPECT_EQ(styled(c, WS_TABSTOP), d.tabStop);
