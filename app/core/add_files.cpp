@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 #include "engine/file_io.h"
+#include "engine/paths.h"
 #include "engine/same_path.h"
 #include "show_err_msg.h"
 
@@ -15,6 +16,14 @@ std::string refusalText(const char* head, const char* label, const std::vector<s
 }
 
 }  // namespace
+
+std::vector<std::string> chosenFiles(const std::vector<std::string>& pieces) {
+    if (pieces.size() < 2) return pieces;
+    const std::string folder = fstrAddBackslash(pieces.front());
+    std::vector<std::string> paths;
+    for (size_t i = 1; i < pieces.size(); ++i) paths.push_back(folder + pieces[i]);
+    return paths;
+}
 
 bool samePathText(const std::string& a, const std::string& b) { return samePath(a, b); }
 

@@ -15,6 +15,10 @@ namespace howa {
 // procedure and go to the error reporter.
 void AddFilesToList(const std::vector<std::string>& paths, FileList& list, UserSurface& ui);
 
+// The files an open dialog's answer names, given as the answer's pieces:
+// one path, or a folder followed by the names chosen in it.
+std::vector<std::string> chosenFiles(const std::vector<std::string>& pieces);
+
 // Paths compared as the list compares them: samePath with the platform's style.
 bool samePathText(const std::string& a, const std::string& b);
 

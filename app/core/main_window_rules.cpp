@@ -8,10 +8,6 @@
 namespace howa {
 namespace {
 
-constexpr const char* kEncCaption = "変換(&E)";
-constexpr const char* kDecCaption = "復元(&D)";
-constexpr const char* kEncTip = "リスト上のファイルを変換します。";
-constexpr const char* kDecTip = "リスト上のファイルを復元します。";
 constexpr const char* kStopCaption = "中止";
 constexpr const char* kStopTip = "いつでも中止できます。";
 
@@ -19,15 +15,7 @@ constexpr const char* kStopTip = "いつでも中止できます。";
 
 MainWindowRules::MainWindowRules(MainWindowView& view, FileListRules& list, OptionsRecord& options)
     : view_(view), list_(list), record_(options) {
-    // The controls as the window is designed.
-    state(MainControl::cmdEnc) = {true, true, kEncCaption, kEncTip, 0};
-    state(MainControl::cmdDec) = {true, true, kDecCaption, kDecTip, 0};
-    state(MainControl::chkPDisp) = {true, true, "出力先指定", "", 0};
-    state(MainControl::chkOverWrite) = {true, true, "変換後元ファイルを削除", "", 0};
-    state(MainControl::txtFileDisp) = {false, true, "C:\\", "", 0};
-    state(MainControl::cmdSHWFolder) = {false, true, "...", "フォルダを選択してください。", 0};
-    state(MainControl::chkPrgShow) = {true, true, "表示しない", "処理速度向上", 0};
-    state(MainControl::picPrgSep) = {true, true, "", "", 0};
+    for (const auto& d : kMainWindowDesign) state(d.id) = designState(d);
 }
 
 void MainWindowRules::setEnabled(MainControl id, bool on) {
@@ -167,7 +155,7 @@ void MainWindowRules::press(bool convert, UserSurface& ui, RunServices& services
     if (!control(own).enabled) return;
     const RunRequest request = currentRequest();
     if (!runMayStart(ui, list_, request)) return;
-    if (control(own).text != (convert ? kEncCaption : kDecCaption)) {
+    if (control(own).text != design(own).caption) {
         ui.setCancelRequested(true);
         return;
     }
@@ -252,10 +240,10 @@ void MainWindowRules::DisableRunControls() {
 }
 
 void MainWindowRules::EnableRunControls() {
-    state(MainControl::cmdEnc) = {true, true, kEncCaption, kEncTip, 0};
-    show(MainControl::cmdEnc);
-    state(MainControl::cmdDec) = {true, true, kDecCaption, kDecTip, 0};
-    show(MainControl::cmdDec);
+    for (MainControl id : {MainControl::cmdEnc, MainControl::cmdDec}) {
+        state(id) = designState(design(id));
+        show(id);
+    }
     for (MainControl id : {MainControl::chkOverWrite, MainControl::chkPDisp, MainControl::chkPrgShow})
         setEnabled(id, true);
     setEnabled(MainControl::cmdSHWFolder, control(MainControl::chkPDisp).value == 1);

@@ -17,14 +17,12 @@
 #include "engine/conversion.h"
 #include "engine/user_surface.h"
 #include "file_list_rules.h"
+#include "main_window_design.h"
 #include "settings/options_record.h"
 #include "settings/settings_file.h"
 #include "window_ports.h"
 
 namespace howa {
-
-enum class MainControl { cmdEnc, cmdDec, chkPDisp, chkOverWrite, txtFileDisp, cmdSHWFolder, chkPrgShow, picPrgSep };
-inline constexpr int kMainControlCount = 8;
 
 struct ControlState {
     bool enabled = true;
@@ -33,6 +31,12 @@ struct ControlState {
     std::string toolTip;
     int value = 0;        // a check box: 0 clear, 1 ticked, 2 greyed
 };
+
+// A control's state as the window is designed.
+template <typename Id>
+ControlState designState(const ControlDesign<Id>& d) {
+    return {d.enabled, true, d.caption, d.toolTip, d.value};
+}
 
 // The always-on-top switch's colour is its state: green is on, the system's
 // button face is off, and any other colour (from a settings file) counts as

@@ -3,9 +3,9 @@
 namespace howa {
 namespace {
 
-constexpr const char* kCmpAutoCaption = "圧縮変換（圧縮形式は自動選択）";
+constexpr const char* kCmpAutoCaption = design(OptionsControl::optCmpDec).caption;
 constexpr const char* kCmpByHandCaption = "圧縮変換（圧縮形式は手動選択）";
-constexpr const char* kPackSame = "解凍先（書庫と同じ場所に解凍）";
+constexpr const char* kPackSame = design(OptionsControl::fraPackDisp).caption;
 constexpr const char* kPackChosen = "解凍先（指定された場所に解凍）";
 
 }  // namespace
@@ -31,17 +31,7 @@ void OptionsRules::setCaption(OptionsControl id, const char* caption) {
 }
 
 void OptionsRules::designStates() {
-    using C = OptionsControl;
-    state(C::optNormalDec) = {true, true, "1.08以前のの標準変換", "", 0};
-    state(C::optCmpDec) = {true, true, kCmpAutoCaption, "", 1};
-    state(C::Frame1) = {true, true, "圧縮形式", "", 0};
-    state(C::chkSelectCmp) = {true, true, "圧縮形式を選択する", "", 0};
-    state(C::Frame2) = {false, true, "圧縮形式の選択", "", 0};
-    state(C::cmbKindCmp) = {false, true, "", "", 0};
-    state(C::fraPackDisp) = {true, true, kPackSame, "", 0};
-    state(C::chkSelectDisp) = {true, true, "解凍先を指定する", "", 0};
-    state(C::txtPackFileDisp) = {false, true, "", "", 0};
-    state(C::cmdSelectDir) = {false, true, "...", "", 0};
+    for (const auto& d : kOptionsWindowDesign) state(d.id) = designState(d);
     kindIndex_ = -1;
 }
 

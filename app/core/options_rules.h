@@ -9,15 +9,10 @@
 #include <string>
 
 #include "main_window_rules.h"
+#include "options_window_design.h"
 #include "settings/options_record.h"
 
 namespace howa {
-
-enum class OptionsControl {
-    optNormalDec, optCmpDec, Frame1, chkSelectCmp, Frame2, cmbKindCmp, fraPackDisp, chkSelectDisp, txtPackFileDisp,
-    cmdSelectDir
-};
-inline constexpr int kOptionsControlCount = 10;
 
 class OptionsView {
 public:

@@ -2,6 +2,7 @@
 
 
 #include "app/core/add_files.h"
+#include "engine/paths.h"
 #include "engine/same_path.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
@@ -9,6 +10,22 @@
 
 namespace howa {
 namespace {
+
+// An open dialog's answer: one chosen file is its whole path; several are
+// their folder (with or without its separator) and then their names.
+TEST(AddFiles, ChosenFilesOfAnOpenDialogsAnswer) {
+    const std::string sep = fstrAddBackslash("a").substr(1);
+    const struct {
+        std::vector<std::string> pieces;
+        std::vector<std::string> files;
+    } rows[] = {
+        {{}, {}},
+        {{"C:\\docs\\a.txt"}, {"C:\\docs\\a.txt"}},
+        {{"docs", "a.txt", "b c.doc"}, {"docs" + sep + "a.txt", "docs" + sep + "b c.doc"}},
+        {{"docs" + sep, "a.txt"}, {"docs" + sep + "a.txt"}},
+    };
+    for (const auto& r : rows) EXPECT_EQ(chosenFiles(r.pieces), r.files) << r.pieces.size();
+}
 
 TEST(AddFiles, RefusesFoldersAndEmptyFilesAfterAddingTheRest) {
     test::TempDir dir;

@@ -69,9 +69,11 @@ struct Window {
     // E cmdEnc, D cmdDec, P chkPDisp, O chkOverWrite, T txtFileDisp,
     // S cmdSHWFolder, G chkPrgShow; "-" for a disabled one.
     std::string enabled() const {
+        const std::pair<C, char> letters[] = {{C::cmdEnc, 'E'},       {C::cmdDec, 'D'},      {C::chkPDisp, 'P'},
+                                              {C::chkOverWrite, 'O'}, {C::txtFileDisp, 'T'}, {C::cmdSHWFolder, 'S'},
+                                              {C::chkPrgShow, 'G'}};
         std::string s;
-        const char* letters = "EDPOTSG";
-        for (int i = 0; i < 7; ++i) s += view.shown[static_cast<size_t>(i)].enabled ? letters[i] : '-';
+        for (const auto& [id, letter] : letters) s += view.of(id).enabled ? letter : '-';
         return s;
     }
 };

@@ -48,12 +48,12 @@ void OnTopTest::switchFaceFollowsTheState() {
     QFETCH(QString, style);
     QApplication::setStyle(style);
     LinkedWindow lw;
-    lw.w->setOnTopColor(start);
+    lw.w->setOnTopColour(start);
     lw.w->show();
     auto* button = lw.m<QPushButton>("cmdOnTop");
     for (int i = 0; i < clicks; ++i) button->click();
     const bool on = (start == kOnTopColour) != (clicks % 2 == 1);
-    QCOMPARE(lw.w->onTopColor(), on ? kOnTopColour : kButtonFaceColour);
+    QCOMPARE(lw.w->onTopColour(), on ? kOnTopColour : kButtonFaceColour);
     const QColor want = on ? QColor(0, 255, 0) : QApplication::palette(button).color(QPalette::Active, QPalette::Button);
     QCOMPARE(faceOf(button).name(), want.name());
 }
@@ -61,7 +61,7 @@ void OnTopTest::switchFaceFollowsTheState() {
 void OnTopTest::versionWindowAndMessagesComeAboveTheBand() {
     LinkedWindow lw;
     lw.w->show();
-    QCOMPARE(lw.w->onTopColor(), kOnTopColour);  // first run: on
+    QCOMPARE(lw.w->onTopColour(), kOnTopColour);  // first run: on
     lw.w->rules().settingsMenu();
     QVERIFY(lw.opt().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     bool aboutAbove = false;

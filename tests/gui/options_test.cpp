@@ -9,6 +9,7 @@
 #include "app/core/show_err_msg.h"
 #include "controls/browse_folder.h"
 #include "controls/tab_strip.h"
+#include "controls/twips.h"
 #include "engine/errors.h"
 #include "linked_window.h"
 
@@ -22,6 +23,7 @@ class OptionsTest : public QObject {
 private slots:
     void tabStripContract();
     void tabStripEndGivesHostBack();
+    void designBeforeLoad();
     void loadRules_data();
     void loadRules();
     void clicksWriteThrough();
@@ -87,6 +89,30 @@ void OptionsTest::tabStripEndGivesHostBack() {
     QCOMPARE(host.focusProxy(), nullptr);
     host.resize(300, 300);  // no object listens any more
     QCoreApplication::processEvents();
+}
+
+// Made, not yet loaded: every control of the design table in its frame or
+// on its page, at its place, with its caption and state.
+void OptionsTest::designBeforeLoad() {
+    LinkedWindow lw;
+    FrmOptions& o = lw.links->frmOptions();
+    QVERIFY(!o.loaded());
+    QCOMPARE(o.windowTitle(), QString("ホワリン-ｵﾌﾟｼｮﾝ"));
+    const TwipScale tw(&o);
+    for (const auto& d : kOptionsWindowDesign) {
+        auto* c = o.findChild<QWidget*>(d.name);
+        QVERIFY2(c, d.name);
+        const QString holder = d.frame ? design(*d.frame).name : QString("fraTabSheet%1").arg(d.page);
+        QCOMPARE(c->parentWidget()->objectName(), holder);
+        QCOMPARE(c->geometry(), tw.rect(d.place.left, d.place.top, d.place.width, d.place.height));
+        QString caption;
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) caption = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(c)) caption = g->title();
+        else if (auto* e = qobject_cast<QLineEdit*>(c)) caption = e->text();
+        QCOMPARE(caption, QString(d.caption));
+        QCOMPARE(c->isEnabled(), d.enabled);
+        if (auto* b = qobject_cast<QAbstractButton*>(c); b && b->isCheckable()) QCOMPARE(int(b->isChecked()), d.value);
+    }
 }
 
 void OptionsTest::loadRules_data() {
@@ -350,7 +376,7 @@ void OptionsTest::errorReporterFocusesList() {
 void OptionsTest::topmostFollowsMain() {
     LinkedWindow lw;  // first run: the main window is green, on top
     lw.w->show();
-    QCOMPARE(lw.w->onTopColor(), kOnTopColour);
+    QCOMPARE(lw.w->onTopColour(), kOnTopColour);
     lw.links->showDocked();
     QVERIFY(lw.opt().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     lw.m<QPushButton>("cmdOnTop")->click();  // off: both leave the band

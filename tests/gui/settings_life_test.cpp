@@ -58,7 +58,7 @@ void SettingsLifeTest::firstRunThenFile() {
     {
         LinkedWindow lw;
         lw.start(prog.path());
-        QCOMPARE(lw.w->onTopColor(), kOnTopColour);
+        QCOMPARE(lw.w->onTopColour(), kOnTopColour);
         QVERIFY(lw.w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(lw.m<QLineEdit>("txtFileDisp")->text().toStdString(), home.dir.path());
         for (const char* box : {"chkOverWrite", "chkPDisp", "chkPrgShow"})
@@ -109,7 +109,7 @@ void SettingsLifeTest::roundTripOfAllKeys() {
     QVERIFY(!lw.m<QFrame>("picPrgSep")->isVisible());
     QVERIFY(!lw.w->progressShown());
     QCOMPARE(lw.m<QLineEdit>("txtFileDisp")->text(), QString("/data/出力"));
-    QCOMPARE(lw.w->onTopColor(), kButtonFaceColour);
+    QCOMPARE(lw.w->onTopColour(), kButtonFaceColour);
     QVERIFY(!lw.w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // Open at the last exit: open again, docked and following.
     QVERIFY(lw.opt().isVisible());
@@ -153,7 +153,7 @@ void SettingsLifeTest::fileAsWindowsWritesIt() {
         QCOMPARE(lw.m<QCheckBox>("chkPDisp")->checkState(), Qt::Checked);
         QCOMPARE(lw.m<QCheckBox>("chkOverWrite")->checkState(), Qt::Unchecked);  // empty: the default
         QCOMPARE(lw.m<QLineEdit>("txtFileDisp")->text(), QString("C:\\書類"));
-        QCOMPARE(lw.w->onTopColor(), kButtonFaceColour);
+        QCOMPARE(lw.w->onTopColour(), kButtonFaceColour);
         QVERIFY(lw.links->optionFormShow());
         QVERIFY(lw.record.pblnOptCmpDec && !lw.record.pblnOptNormalDec);
         // The stored choice names CAB32, which the probe now finds present.

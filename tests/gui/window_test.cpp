@@ -28,44 +28,35 @@ struct CountingOptions : OptionsWindowPort {
 class WindowTest : public QObject {
     Q_OBJECT
 private slots:
+    // Every control of the design table, found by its name.
     void controls_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("tip");
-        QTest::addColumn<QRect>("twips");
-        QTest::addColumn<bool>("enabled");
-        QTest::newRow("lstFile") << "lstFile" << "" << "D&Dでファイルを追加" << QRect(0, 0, 4575, 1860) << true;
-        QTest::newRow("chkPDisp") << "chkPDisp" << "出力先指定" << "" << QRect(120, 1920, 1215, 180) << true;
-        QTest::newRow("chkOverWrite") << "chkOverWrite" << "変換後元ファイルを削除" << "" << QRect(1425, 1920, 2175, 180) << true;
-        QTest::newRow("cmdOnTop") << "cmdOnTop" << "" << "最前面に表示" << QRect(4440, 1920, 135, 180) << true;
-        QTest::newRow("txtFileDisp") << "txtFileDisp" << "" << "" << QRect(120, 2160, 3135, 270) << false;
-        QTest::newRow("cmdSHWFolder") << "cmdSHWFolder" << "..." << "フォルダを選択してください。" << QRect(3255, 2160, 255, 270) << false;
-        QTest::newRow("cmdEnc") << "cmdEnc" << "変換(&E)" << "リスト上のファイルを変換します。" << QRect(3600, 2160, 975, 375) << true;
-        QTest::newRow("cmdDec") << "cmdDec" << "復元(&D)" << "リスト上のファイルを復元します。" << QRect(3600, 2640, 975, 375) << true;
-        QTest::newRow("chkPrgShow") << "chkPrgShow" << "表示しない" << "処理速度向上" << QRect(945, 2625, 1215, 180) << true;
-        QTest::newRow("picPrgSep") << "picPrgSep" << "" << "" << QRect(90, 2835, 3120, 135) << true;
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < kMainControlCount; ++i) QTest::newRow(kMainWindowDesign[i].name) << i;
     }
     void controls() {
-        QFETCH(QString, name);
-        QFETCH(QString, caption);
-        QFETCH(QString, tip);
-        QFETCH(QRect, twips);
-        QFETCH(bool, enabled);
+        QFETCH(int, row);
+        const ControlDesign<MainControl>& d = kMainWindowDesign[row];
+        const QString name = d.name;
         WindowFixture f;
         QWidget* c = f.w->findChild<QWidget*>(name);
         QVERIFY(c);
-        if (auto* b = qobject_cast<QAbstractButton*>(c)) QCOMPARE(b->text(), caption);
-        QCOMPARE(c->toolTip(), tip);
-        QCOMPARE(c->isEnabled(), enabled);
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) QCOMPARE(b->text(), QString(d.caption));
+        if (auto* l = qobject_cast<QLabel*>(c)) QCOMPARE(l->text(), QString(d.caption));
+        QCOMPARE(c->toolTip(), QString(d.toolTip));
+        QCOMPARE(c->isEnabled(), d.enabled);
+        QCOMPARE(c->focusPolicy() != Qt::NoFocus, d.tabStop);
         const double perX = 1440.0 / c->screen()->logicalDotsPerInchX();
         const double perY = 1440.0 / c->screen()->logicalDotsPerInchY();
-        const QRect place(qRound(twips.x() / perX), qRound(twips.y() / perY), qRound(twips.width() / perX),
-                          qRound(twips.height() / perY));
+        const QRect place(qRound(d.place.left / perX), qRound(d.place.top / perY), qRound(d.place.width / perX),
+                          qRound(d.place.height / perY));
         // The design's place is where a control starts: it grows where the
         // style needs more room, and moves on (right or down) only as far as
-        // a grown neighbour pushes it. The colour patches keep their size.
+        // a grown neighbour pushes it. The colour patches keep their size, a
+        // label takes its caption's.
         QVERIFY2(c->x() >= place.x() && c->y() >= place.y(), qPrintable(name));
-        if (keepsDesignSize(c)) {
+        if (d.kind == ControlKind::Label) {
+            QCOMPARE(c->size(), c->sizeHint());
+        } else if (keepsDesignSize(c)) {
             QCOMPARE(c->size(), place.size());
         } else {
             QVERIFY(c->width() >= place.width());
@@ -96,7 +87,7 @@ private slots:
         QCOMPARE(f.find<QLineEdit>("txtFileDisp")->text(), QString::fromStdString(firstRunFolder()));
         QCOMPARE(QString::fromStdString(firstRunFolder()), QDir::homePath());
         for (const char* box : {"chkPDisp", "chkOverWrite", "chkPrgShow"}) QVERIFY(!f.find<QCheckBox>(box)->isChecked());
-        QCOMPARE(f.w->onTopColor(), kOnTopColour);
+        QCOMPARE(f.w->onTopColour(), kOnTopColour);
         QVERIFY(f.w->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(f.list()->count() == 0);
         QVERIFY(f.w->progressShown());
@@ -116,11 +107,11 @@ private slots:
         WindowFixture f;
         CountingOptions options;
         f.w->setOptionsWindow(&options);
-        f.w->setOnTopColor(colour);
+        f.w->setOnTopColour(colour);
         for (bool on : states) {
             QTest::mouseClick(f.button("cmdOnTop"), Qt::LeftButton);
             QCOMPARE(bool(f.w->windowFlags() & Qt::WindowStaysOnTopHint), on);
-            QCOMPARE(f.w->onTopColor(), on ? kOnTopColour : kButtonFaceColour);
+            QCOMPARE(f.w->onTopColour(), on ? kOnTopColour : kButtonFaceColour);
             QVERIFY(f.w->isVisible());
         }
         QCOMPARE(options.topMost, states);

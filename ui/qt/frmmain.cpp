@@ -17,6 +17,7 @@
 #include "controls/fit_layout.h"
 #include "top_most.h"
 #include "controls/twips.h"
+#include "window_controls.h"
 
 // The icon lives in a static library; its resources need a call to stay linked.
 static void initResources() { Q_INIT_RESOURCE(howa); }
@@ -24,8 +25,6 @@ static void initResources() { Q_INIT_RESOURCE(howa); }
 namespace howa {
 namespace {
 
-constexpr const char* kEncCaption = "変換(&E)";
-constexpr const char* kDecCaption = "復元(&D)";
 constexpr const char* kFolderPrompt = "出力先フォルダを選択してください";
 
 QColor colorOf(int stored, const QWidget* widget) {
@@ -40,7 +39,7 @@ QColor colorOf(int stored, const QWidget* widget) {
 FrmMain::FrmMain(MessageService& messages, OptionsRecord& options, QWidget* parent)
     : QMainWindow(parent), mMessages(messages), mOptionsRecord(options), mstrContactAddress(kDefaultContactAddress) {
     setObjectName("frmMain");
-    setWindowTitle("ホワリン");
+    setWindowTitle(kMainCaption);
     initResources();
     setWindowIcon(QIcon(":/howa.png"));
     buildControls();
@@ -49,12 +48,12 @@ FrmMain::FrmMain(MessageService& messages, OptionsRecord& options, QWidget* pare
     // Fixed single border: the window keeps the size of its contents.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    mRules = std::make_unique<MainWindowRules>(*this, lstFile->rules(), mOptionsRecord);
+    rules_ = std::make_unique<MainWindowRules>(*this, lstFile->rules(), mOptionsRecord);
     gclsProgressBar().PictureBox(picPrgSep);
     // The probe runs before anything reads the archiver states.
     mOwnArchivers = std::make_unique<ArchiverBridge>(dllStates());
     mArchivers = mOwnArchivers.get();
-    mRules->applyFirstRunValues();
+    rules_->applyFirstRunValues();
 }
 
 FrmMain::~FrmMain() { unload(); }
@@ -63,83 +62,30 @@ void FrmMain::buildControls() {
     TwipScale tw(screen());
     auto* client = new QWidget(this);
     client->setObjectName("client");
-    client->setFixedSize(tw.x(4590), tw.y(3045));
+    client->setFixedSize(tw.x(kMainClientWidth), tw.y(kMainClientHeight));
     setCentralWidget(client);
     QFont font = client->font();
     font.setPointSizeF(uiFontPoints());
     client->setFont(font);
 
-    lstFile = new FileListBox(client);
-    lstFile->setObjectName("lstFile");
-    lstFile->setGeometry(tw.rect(0, 0, 4575, 1860));
-    lstFile->setToolTip("D&Dでファイルを追加");
+    for (const auto& d : kMainWindowDesign)
+        mControls[static_cast<size_t>(d.id)] =
+            buildControl(d, client, tw, d.kind == ControlKind::ListBox ? new FileListBox(client) : nullptr);
+    lstFile = static_cast<FileListBox*>(widgetOf(MainControl::lstFile));
+    cmdOnTop = static_cast<QPushButton*>(widgetOf(MainControl::cmdOnTop));
+    txtFileDisp = static_cast<QLineEdit*>(widgetOf(MainControl::txtFileDisp));
+    picPrgSep = static_cast<QFrame*>(widgetOf(MainControl::picPrgSep));
 
-    chkPDisp = new QCheckBox("出力先指定", client);
-    chkPDisp->setObjectName("chkPDisp");
-    chkPDisp->setGeometry(tw.rect(120, 1920, 1215, 180));
-
-    chkOverWrite = new QCheckBox("変換後元ファイルを削除", client);
-    chkOverWrite->setObjectName("chkOverWrite");
-    chkOverWrite->setGeometry(tw.rect(1425, 1920, 2175, 180));
-
-    cmdOnTop = new QPushButton(client);
-    cmdOnTop->setObjectName("cmdOnTop");
-    cmdOnTop->setGeometry(tw.rect(4440, 1920, 135, 180));
-    cmdOnTop->setToolTip("最前面に表示");
-    cmdOnTop->setFocusPolicy(Qt::NoFocus);
-    keepDesignSize(cmdOnTop);  // a colour patch, no caption
-
-    txtFileDisp = new QLineEdit("C:\\", client);
-    txtFileDisp->setObjectName("txtFileDisp");
-    txtFileDisp->setGeometry(tw.rect(120, 2160, 3135, 270));
-    txtFileDisp->setEnabled(false);
-
-    cmdSHWFolder = new QPushButton("...", client);
-    cmdSHWFolder->setObjectName("cmdSHWFolder");
-    cmdSHWFolder->setGeometry(tw.rect(3255, 2160, 255, 270));
-    cmdSHWFolder->setToolTip("フォルダを選択してください。");
-    cmdSHWFolder->setEnabled(false);
-
-    cmdEnc = new QPushButton(kEncCaption, client);
-    cmdEnc->setObjectName("cmdEnc");
-    cmdEnc->setGeometry(tw.rect(3600, 2160, 975, 375));
-    cmdEnc->setToolTip("リスト上のファイルを変換します。");
-
-    cmdDec = new QPushButton(kDecCaption, client);
-    cmdDec->setObjectName("cmdDec");
-    cmdDec->setGeometry(tw.rect(3600, 2640, 975, 375));
-    cmdDec->setToolTip("リスト上のファイルを復元します。");
-
-    Label1 = new QLabel("進行状況", client);
-    Label1->setObjectName("Label1");
-    Label1->move(tw.x(105), tw.y(2625));
-    Label1->adjustSize();
-
-    chkPrgShow = new QCheckBox("表示しない", client);
-    chkPrgShow->setObjectName("chkPrgShow");
-    chkPrgShow->setGeometry(tw.rect(945, 2625, 1215, 180));
-    chkPrgShow->setToolTip("処理速度向上");
-
-    picPrgSep = new QFrame(client);
-    picPrgSep->setObjectName("picPrgSep");
-    picPrgSep->setGeometry(tw.rect(90, 2835, 3120, 135));
-    picPrgSep->setAutoFillBackground(true);
-    keepDesignSize(picPrgSep);
-    QPalette white = picPrgSep->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    picPrgSep->setPalette(white);
-
-    connect(cmdEnc, &QPushButton::clicked, this, [this] { pressRun(true); });
-    connect(cmdDec, &QPushButton::clicked, this, [this] { pressRun(false); });
-    connect(cmdOnTop, &QPushButton::clicked, this, [this] { mRules->onTopClicked(); });
-    connect(cmdSHWFolder, &QPushButton::clicked, this, &FrmMain::cmdSHWFolder_Click);
-    for (QCheckBox* box : {chkPDisp, chkOverWrite, chkPrgShow}) {
-        const MainControl id = box == chkPDisp ? MainControl::chkPDisp
-                               : box == chkOverWrite ? MainControl::chkOverWrite : MainControl::chkPrgShow;
-        connect(box, &QCheckBox::clicked, this, [this, box, id] { mRules->boxClicked(id, boxValue(box)); });
-    }
+    auto button = [this](MainControl id) { return static_cast<QPushButton*>(widgetOf(id)); };
+    connect(button(MainControl::cmdEnc), &QPushButton::clicked, this, [this] { pressRun(true); });
+    connect(button(MainControl::cmdDec), &QPushButton::clicked, this, [this] { pressRun(false); });
+    connect(cmdOnTop, &QPushButton::clicked, this, [this] { rules_->onTopClicked(); });
+    connect(button(MainControl::cmdSHWFolder), &QPushButton::clicked, this, &FrmMain::cmdSHWFolder_Click);
+    for (const auto& d : kMainWindowDesign)
+        if (auto* box = qobject_cast<QCheckBox*>(widgetOf(d.id)))
+            connect(box, &QCheckBox::clicked, this, [this, box, id = d.id] { rules_->boxClicked(id, boxValue(box)); });
     connect(txtFileDisp, &QLineEdit::textChanged, this,
-            [this](const QString& text) { mRules->folderTextEdited(text.toStdString()); });
+            [this](const QString& text) { rules_->folderTextEdited(text.toStdString()); });
     connect(lstFile, &FileListBox::filesDropped, this,
             [this](const std::vector<std::string>& paths) { AddFilesToList(paths); });
     connect(lstFile, &FileListBox::popupRequested, this, [this](const QPoint& at) { mnuPopUp->popup(at); });
@@ -173,11 +119,11 @@ void FrmMain::buildMenus() {
 
     QMenu* mnuOption = bar->addMenu("オプション(&O)");
     mnuOption->setObjectName("mnuOption");
-    connect(item(mnuOption, "mnuSet", "設定(&C)"), &QAction::triggered, this, [this] { mRules->settingsMenu(); });
+    connect(item(mnuOption, "mnuSet", "設定(&C)"), &QAction::triggered, this, [this] { rules_->settingsMenu(); });
 
     QMenu* mnuHelp = bar->addMenu("ヘルプ(&H)");
     mnuHelp->setObjectName("mnuHelp");
-    connect(item(mnuHelp, "mnuVer", "バージョン情報(&A)"), &QAction::triggered, this, [this] { mRules->versionMenu(); });
+    connect(item(mnuHelp, "mnuVer", "バージョン情報(&A)"), &QAction::triggered, this, [this] { rules_->versionMenu(); });
 
     // Never in the menu bar; the list's right click opens it.
     mnuPopUp = new QMenu("ポップアップメニュー", this);
@@ -190,19 +136,7 @@ void FrmMain::buildMenus() {
             &FrmMain::mnuMeltFile_Click);
 }
 
-QWidget* FrmMain::widgetOf(MainControl id) const {
-    switch (id) {
-    case MainControl::cmdEnc: return cmdEnc;
-    case MainControl::cmdDec: return cmdDec;
-    case MainControl::chkPDisp: return chkPDisp;
-    case MainControl::chkOverWrite: return chkOverWrite;
-    case MainControl::txtFileDisp: return txtFileDisp;
-    case MainControl::cmdSHWFolder: return cmdSHWFolder;
-    case MainControl::chkPrgShow: return chkPrgShow;
-    case MainControl::picPrgSep: return picPrgSep;
-    }
-    return nullptr;
-}
+QWidget* FrmMain::widgetOf(MainControl id) const { return mControls[static_cast<size_t>(id)]; }
 
 void FrmMain::showControl(MainControl id, const ControlState& state) {
     QWidget* widget = widgetOf(id);
@@ -237,16 +171,16 @@ void FrmMain::focusFolderText() {
 }
 
 void FrmMain::cmdSHWFolder_Click() {
-    mRules->folderChosen(fstrBrowseFolder(this, kFolderPrompt, txtFileDisp->text()).toStdString());
+    rules_->folderChosen(fstrBrowseFolder(this, kFolderPrompt, txtFileDisp->text()).toStdString());
 }
 
 void FrmMain::mnuMeltFile_Click() {
-    if (mRules->mayExtract() && mMeltCommand) mMeltCommand(*this);
+    if (rules_->mayExtract() && mMeltCommand) mMeltCommand(*this);
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
     mblnUnloading = true;
-    if (mRules->closeRequested(*this)) {
+    if (rules_->closeRequested(*this)) {
         releaseProgressBar();
         event->accept();
     } else {
@@ -257,7 +191,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 
 void FrmMain::unload() {
     mblnUnloading = true;
-    mRules->unload();
+    rules_->unload();
     releaseProgressBar();
 }
 

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -64,16 +65,16 @@ public:
 
     // The switch's colour as a stored colour value (kOnTopColour, kButtonFaceColour
     // or any RGB value in the byte order blue, green, red).
-    int onTopColor() const { return mRules->onTopColour(); }
-    void setOnTopColor(int color) { mRules->setOnTopColour(color); }
+    int onTopColour() const { return rules_->onTopColour(); }
+    void setOnTopColour(int colour) { rules_->setOnTopColour(colour); }
 
-    bool running() const { return mRules->running(); }
-    bool progressShown() const { return mRules->progressShown(); }
-    MainWindowRules& rules() { return *mRules; }
+    bool running() const { return rules_->running(); }
+    bool progressShown() const { return rules_->progressShown(); }
+    MainWindowRules& rules() { return *rules_; }
 
     // Seams for the windows and the extract command that come later.
-    void setOptionsWindow(OptionsWindowPort* port) { mRules->setOptionsWindow(port); }
-    void setVersionWindow(VersionWindowPort* port) { mRules->setVersionWindow(port); }
+    void setOptionsWindow(OptionsWindowPort* port) { rules_->setOptionsWindow(port); }
+    void setVersionWindow(VersionWindowPort* port) { rules_->setVersionWindow(port); }
     void setMeltCommand(std::function<void(FrmMain&)> command) { mMeltCommand = std::move(command); }
     void setArchivers(ArchiverPort* port) { mArchivers = port; }
     ArchiverPort* archivers() const { return mArchivers; }
@@ -81,7 +82,7 @@ public:
     // Setting.ini: read now from beside the program (or the user's
     // configuration folder) and written at unload. Without this call the
     // window keeps its first-run values and writes nothing.
-    void useSettingsFile(const std::string& programFolder) { mRules->useSettingsFile(programFolder); }
+    void useSettingsFile(const std::string& programFolder) { rules_->useSettingsFile(programFolder); }
 
     FileListBox* fileList() const { return lstFile; }
     QMenu* popupMenu() const { return mnuPopUp; }
@@ -107,16 +108,12 @@ private:
     std::unique_ptr<ArchiverPort> mOwnArchivers;
     ArchiverPort* mArchivers = nullptr;
 
+    // Every control by its id, made from the design table; by name the
+    // ones the view draws on or reads.
+    std::array<QWidget*, kMainControlCount> mControls{};
     FileListBox* lstFile = nullptr;
-    QCheckBox* chkPDisp = nullptr;
-    QCheckBox* chkOverWrite = nullptr;
     QPushButton* cmdOnTop = nullptr;
     QLineEdit* txtFileDisp = nullptr;
-    QPushButton* cmdSHWFolder = nullptr;
-    QPushButton* cmdEnc = nullptr;
-    QPushButton* cmdDec = nullptr;
-    QLabel* Label1 = nullptr;
-    QCheckBox* chkPrgShow = nullptr;
     QFrame* picPrgSep = nullptr;
     QMenu* mnuPopUp = nullptr;
 
@@ -126,7 +123,7 @@ private:
 
     bool mblnUnloading = false;
     std::string mstrContactAddress;
-    std::unique_ptr<MainWindowRules> mRules;  // made once the controls exist
+    std::unique_ptr<MainWindowRules> rules_;  // made once the controls exist
     std::unique_ptr<DesktopBus> mDesktop;     // made at its first use
 };
 

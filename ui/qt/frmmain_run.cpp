@@ -16,7 +16,7 @@ namespace howa {
 
 void FrmMain::setProgress(int value) {
     gclsProgressBar().Value(value);
-    if (mRules) mRules->progressShown(value);
+    if (rules_) rules_->progressShown(value);
 }
 
 DesktopBus& FrmMain::desktop() {
@@ -41,9 +41,9 @@ void FrmMain::notifyDesktop(const std::string& summary, const std::string& body)
 }
 
 MsgAnswer FrmMain::message(const std::string& text, MsgButtons buttons, MsgIcon icon) {
-    if (mRules) mRules->messageOpening(text);
+    if (rules_) rules_->messageOpening(text);
     const MsgAnswer answer = mMessages.show(this, text, buttons, icon);
-    if (mRules) mRules->messageClosed();
+    if (rules_) rules_->messageClosed();
     return answer;
 }
 
@@ -57,13 +57,13 @@ void FrmMain::pumpEvents() {
     mPumpClock.start();
 }
 
-void FrmMain::afterErrorMessage(int32_t number) { mRules->afterErrorMessage(number); }
+void FrmMain::afterErrorMessage(int32_t number) { rules_->afterErrorMessage(number); }
 
 void FrmMain::pressRun(bool convert) {
     RecordOptions options(mOptionsRecord);
     RunServices services{*mArchivers, options, defaultTempFolder(), mstrContactAddress};
-    mRules->press(convert, *this, services);
-    if (mRules->closePending()) close();
+    rules_->press(convert, *this, services);
+    if (rules_->closePending()) close();
 }
 void FrmMain::AddFilesToList(const std::vector<std::string>& paths) {
     howa::AddFilesToList(paths, lstFile->rules(), *this);
@@ -79,15 +79,9 @@ void FrmMain::mnuAddFile_Click() {
     dialog.flags(OFN_EXPLORER | OFN_ALLOWMULTISELECT);
     dialog.ShowOpen();
     if (dialog.CancelButton()) return;
-    const QStringList pieces = dialog.FileName().split(QChar(0));
-    std::vector<std::string> paths;
-    if (pieces.size() > 1) {
-        const std::string folder = fstrAddBackslash(pieces.front().toStdString());
-        for (qsizetype i = 1; i < pieces.size(); ++i) paths.push_back(folder + pieces[i].toStdString());
-    } else {
-        paths.push_back(pieces.front().toStdString());
-    }
-    AddFilesToList(paths);
+    std::vector<std::string> pieces;
+    for (const QString& piece : dialog.FileName().split(QChar(0))) pieces.push_back(piece.toStdString());
+    AddFilesToList(chosenFiles(pieces));
 }
 
 }  // namespace howa

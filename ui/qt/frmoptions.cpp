@@ -13,11 +13,11 @@
 #include "settings/settings_file.h"
 #include "controls/twips.h"
 #include "controls/ui_font.h"
+#include "window_controls.h"
 
 namespace howa {
 namespace {
 
-constexpr const char* kCaption = "ホワリン-ｵﾌﾟｼｮﾝ";
 constexpr const char* kFolderPrompt = "出力先フォルダを選択してください";
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -34,9 +34,9 @@ void setOption(QRadioButton* button, bool selected) {
 }  // namespace
 
 FrmOptions::FrmOptions(OptionsRecord& record, std::array<std::string, 3> kindTexts, OptionsHost& host)
-    : QWidget(nullptr), mRecord(record), mHost(host), mRules(*this, record, std::move(kindTexts)) {
+    : QWidget(nullptr), mRecord(record), mHost(host), rules_(*this, record, std::move(kindTexts)) {
     setObjectName("frmOptions");
-    setWindowTitle(kCaption);
+    setWindowTitle(kOptionsCaption);
     // Fixed dialog border, no minimize or maximize button; a tool window
     // stays out of the taskbar.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -51,12 +51,13 @@ FrmOptions::~FrmOptions() {
 
 void FrmOptions::buildControls() {
     TwipScale tw(this);
-    setFixedSize(tw.x(3825), tw.y(3330));
+    setFixedSize(tw.x(kOptionsClientWidth), tw.y(kOptionsClientHeight));
     useJapaneseUiFont(this);
 
     picTab = new QFrame(this);
     picTab->setObjectName("picTab");
-    picTab->setGeometry(tw.rect(0, 0, 3735, 3330));
+    const TwipRect& strip = kOptionsTabPlace;
+    picTab->setGeometry(tw.rect(strip.left, strip.top, strip.width, strip.height));
 
     for (int i = 0; i < 2; ++i) {
         fraTabSheet[i] = new QFrame(this);
@@ -64,75 +65,38 @@ void FrmOptions::buildControls() {
         fraTabSheet[i]->setFrameShape(QFrame::NoFrame);
     }
 
-    fraSample1 = new QGroupBox("変換形式", fraTabSheet[0]);
-    fraSample1->setObjectName("fraSample1");
-    fraSample1->setGeometry(tw.rect(120, 240, 3495, 735));
-    optNormalDec = new QRadioButton(fraSample1);
-    optNormalDec->setObjectName("optNormalDec");
-    optNormalDec->setGeometry(tw.rect(240, 240, 2055, 180));
-    optCmpDec = new QRadioButton(fraSample1);
-    optCmpDec->setObjectName("optCmpDec");
-    optCmpDec->setGeometry(tw.rect(240, 480, 3135, 180));
-
-    Frame1 = new QGroupBox(fraTabSheet[0]);
-    Frame1->setObjectName("Frame1");
-    Frame1->setGeometry(tw.rect(120, 1200, 3495, 1575));
-    chkSelectCmp = new QCheckBox(Frame1);
-    chkSelectCmp->setObjectName("chkSelectCmp");
-    chkSelectCmp->setGeometry(tw.rect(240, 240, 1935, 180));
-    Frame2 = new QGroupBox(Frame1);
-    Frame2->setObjectName("Frame2");
-    Frame2->setGeometry(tw.rect(240, 600, 3015, 855));
-    cmbKindCmp = new QComboBox(Frame2);
-    cmbKindCmp->setObjectName("cmbKindCmp");
-    cmbKindCmp->setEditable(false);
-    cmbKindCmp->setGeometry(tw.rect(120, 360, 2775, 300));
-
-    fraPackDisp = new QGroupBox(fraTabSheet[1]);
-    fraPackDisp->setObjectName("fraPackDisp");
-    fraPackDisp->setGeometry(tw.rect(120, 240, 3495, 1185));
-    chkSelectDisp = new QCheckBox(fraPackDisp);
-    chkSelectDisp->setObjectName("chkSelectDisp");
-    chkSelectDisp->setGeometry(tw.rect(120, 360, 1695, 255));
-    txtPackFileDisp = new QLineEdit(fraPackDisp);
-    txtPackFileDisp->setObjectName("txtPackFileDisp");
-    txtPackFileDisp->setGeometry(tw.rect(120, 720, 2895, 270));
-    cmdSelectDir = new QPushButton(fraPackDisp);
-    cmdSelectDir->setObjectName("cmdSelectDir");
-    cmdSelectDir->setGeometry(tw.rect(3020, 720, 255, 270));
+    // Each control in its frame, or on its page.
+    for (const auto& d : kOptionsWindowDesign) {
+        QWidget* holder = d.frame ? widgetOf(*d.frame) : fraTabSheet[static_cast<size_t>(d.page)];
+        mControls[static_cast<size_t>(d.id)] = buildControl(d, holder, tw);
+    }
+    cmbKindCmp = static_cast<QComboBox*>(widgetOf(OptionsControl::cmbKindCmp));
+    txtPackFileDisp = static_cast<QLineEdit*>(widgetOf(OptionsControl::txtPackFileDisp));
 
     // The design captions and states, from the rules.
     for (int i = 0; i < kOptionsControlCount; ++i)
-        showControl(static_cast<OptionsControl>(i), mRules.control(static_cast<OptionsControl>(i)));
+        showControl(static_cast<OptionsControl>(i), rules_.control(static_cast<OptionsControl>(i)));
 
     // The pages are drawn above the tab strip's host.
     for (QFrame* page : fraTabSheet) page->raise();
 
-    connect(chkSelectCmp, &QCheckBox::clicked, this, [this] { mRules.chkSelectCmp_Click(boxValue(chkSelectCmp)); });
-    connect(optCmpDec, &QRadioButton::clicked, this, [this] { mRules.optCmpDec_Click(); });
-    connect(optNormalDec, &QRadioButton::clicked, this, [this] { mRules.optNormalDec_Click(); });
-    connect(chkSelectDisp, &QCheckBox::clicked, this, [this] { mRules.chkSelectDisp_Click(boxValue(chkSelectDisp)); });
-    connect(cmbKindCmp, &QComboBox::activated, this, [this](int index) { mRules.cmbKindCmp_Click(index); });
-    connect(cmdSelectDir, &QPushButton::clicked, this, &FrmOptions::cmdSelectDir_Click);
+    auto* selectCmp = static_cast<QCheckBox*>(widgetOf(OptionsControl::chkSelectCmp));
+    auto* selectDisp = static_cast<QCheckBox*>(widgetOf(OptionsControl::chkSelectDisp));
+    connect(selectCmp, &QCheckBox::clicked, this,
+            [this, selectCmp] { rules_.chkSelectCmp_Click(boxValue(selectCmp)); });
+    auto button = [this](OptionsControl id) { return static_cast<QAbstractButton*>(widgetOf(id)); };
+    connect(button(OptionsControl::optCmpDec), &QAbstractButton::clicked, this, [this] { rules_.optCmpDec_Click(); });
+    connect(button(OptionsControl::optNormalDec), &QAbstractButton::clicked, this,
+            [this] { rules_.optNormalDec_Click(); });
+    connect(selectDisp, &QCheckBox::clicked, this,
+            [this, selectDisp] { rules_.chkSelectDisp_Click(boxValue(selectDisp)); });
+    connect(cmbKindCmp, &QComboBox::activated, this, [this](int index) { rules_.cmbKindCmp_Click(index); });
+    connect(button(OptionsControl::cmdSelectDir), &QAbstractButton::clicked, this, &FrmOptions::cmdSelectDir_Click);
     connect(txtPackFileDisp, &QLineEdit::textChanged, this,
-            [this](const QString& text) { mRules.txtPackFileDisp_Change(text.toStdString()); });
+            [this](const QString& text) { rules_.txtPackFileDisp_Change(text.toStdString()); });
 }
 
-QWidget* FrmOptions::widgetOf(OptionsControl id) const {
-    switch (id) {
-    case OptionsControl::optNormalDec: return optNormalDec;
-    case OptionsControl::optCmpDec: return optCmpDec;
-    case OptionsControl::Frame1: return Frame1;
-    case OptionsControl::chkSelectCmp: return chkSelectCmp;
-    case OptionsControl::Frame2: return Frame2;
-    case OptionsControl::cmbKindCmp: return cmbKindCmp;
-    case OptionsControl::fraPackDisp: return fraPackDisp;
-    case OptionsControl::chkSelectDisp: return chkSelectDisp;
-    case OptionsControl::txtPackFileDisp: return txtPackFileDisp;
-    case OptionsControl::cmdSelectDir: return cmdSelectDir;
-    }
-    return nullptr;
-}
+QWidget* FrmOptions::widgetOf(OptionsControl id) const { return mControls[static_cast<size_t>(id)]; }
 
 void FrmOptions::showControl(OptionsControl id, const ControlState& state) {
     QWidget* widget = widgetOf(id);
@@ -165,9 +129,9 @@ void FrmOptions::showKindIndex(int index) { cmbKindCmp->setCurrentIndex(index); 
 
 // The controls as they are before a load: a fresh window every time.
 void FrmOptions::resetControls() {
-    chkSelectCmp->setTristate(false);
-    chkSelectDisp->setTristate(false);
-    mRules.reset();
+    for (const auto& d : kOptionsWindowDesign)
+        if (auto* box = qobject_cast<QCheckBox*>(widgetOf(d.id))) box->setTristate(false);
+    rules_.reset();
 }
 
 void FrmOptions::Form_Load() {
@@ -178,8 +142,7 @@ void FrmOptions::Form_Load() {
     clsTabStrip->Style(0);
     clsTabStrip->HotTracking(true);
     clsTabStrip->PictureBox(picTab);
-    clsTabStrip->TabsAdd(0, "一般");
-    clsTabStrip->TabsAdd(1, "簡易解凍設定");
+    for (int i = 0; i < 2; ++i) clsTabStrip->TabsAdd(i, kOptionsPages[i]);
     clsTabStrip->SelectedItem(1);
     connect(clsTabStrip.get(), &cTabStrip::Click, this, &FrmOptions::clsTabStrip_Click);
 
@@ -196,7 +159,7 @@ void FrmOptions::Form_Load() {
     placePages();
 
     // 3 to 5. The kinds, the stored values and the chosen kind.
-    mRules.load();
+    rules_.load();
 
     // With their texts in: pages too small for what the style and font make of their controls
     // grow, and the strip and the window with them.
@@ -212,14 +175,14 @@ void FrmOptions::Form_Load() {
     }
 
     // 6. On top with the main window.
-    if (onTopGreen(mHost.onTopColor())) mHost.SetTopMost(this, true);
+    if (onTopGreen(mHost.onTopColour())) mHost.SetTopMost(this, true);
     mblnLoaded = true;
     // 7. Beside the main window.
     dock();
 }
 
 void FrmOptions::Form_Unload(bool mainGoing) {
-    if (onTopMode(mHost.onTopColor())) {
+    if (onTopMode(mHost.onTopColour())) {
         // Going away: out of the band without being shown again.
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
         if (QWidget* main = mHost.mainWindow(); main && !mainGoing) mHost.SetTopMost(main, true);
@@ -250,7 +213,7 @@ void FrmOptions::showForCompressKind() {
         clsTabStrip->SelectedItem(1);
         showPages();
     }
-    mRules.prepareKindChoice();
+    rules_.prepareKindChoice();
     activateWindow();
     cmbKindCmp->setFocus(Qt::OtherFocusReason);
 }
@@ -326,7 +289,7 @@ void FrmOptions::showPages() {
 void FrmOptions::clsTabStrip_Click() { showPages(); }
 
 void FrmOptions::cmdSelectDir_Click() {
-    mRules.packFolderChosen(fstrBrowseFolder(this, kFolderPrompt, txtPackFileDisp->text()).toStdString());
+    rules_.packFolderChosen(fstrBrowseFolder(this, kFolderPrompt, txtPackFileDisp->text()).toStdString());
 }
 
 }  // namespace howa

@@ -54,7 +54,7 @@ public:
     OptionsRecord& record() { return mRecord; }
     cTabStrip* tabStrip() const { return clsTabStrip.get(); }
     // The shared index of a list entry: the text up to and including its first space.
-    int flngFindKindIndex(const std::string& key) const { return mRules.flngFindKindIndex(key); }
+    int flngFindKindIndex(const std::string& key) const { return rules_.flngFindKindIndex(key); }
 
     // OptionsView
     void showControl(OptionsControl id, const ControlState& state) override;
@@ -80,7 +80,7 @@ private:
 
     OptionsRecord& mRecord;
     OptionsHost& mHost;
-    OptionsRules mRules;
+    OptionsRules rules_;
     std::unique_ptr<cTabStrip> clsTabStrip;
     bool mblnLoaded = false;
     bool mblnOptionFormShow = false;
@@ -89,17 +89,11 @@ private:
 
     QFrame* picTab = nullptr;
     std::array<QFrame*, 2> fraTabSheet{};
-    QGroupBox* fraSample1 = nullptr;
-    QRadioButton* optNormalDec = nullptr;
-    QRadioButton* optCmpDec = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QCheckBox* chkSelectCmp = nullptr;
-    QGroupBox* Frame2 = nullptr;
+    // Every control by its id, made from the design table; by name the
+    // ones the view reads or resets.
+    std::array<QWidget*, kOptionsControlCount> mControls{};
     QComboBox* cmbKindCmp = nullptr;
-    QGroupBox* fraPackDisp = nullptr;
-    QCheckBox* chkSelectDisp = nullptr;
     QLineEdit* txtPackFileDisp = nullptr;
-    QPushButton* cmdSelectDir = nullptr;
 };
 
 }  // namespace howa

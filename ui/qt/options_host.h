@@ -10,7 +10,7 @@ public:
     virtual ~OptionsHost() = default;
     virtual QWidget* mainWindow() = 0;
     // The always-on-top switch's colour, which is its state.
-    virtual int onTopColor() const = 0;
+    virtual int onTopColour() const = 0;
     virtual void SetTopMost(QWidget* window, bool onTop) = 0;
 };
 

@@ -32,7 +32,7 @@ void WindowLinks::SetTopMost(QWidget* window, bool onTop) { howa::SetTopMost(win
 void WindowLinks::showModal() {
     FrmAbout about(mStates, {}, &mMain);
     // The main window has left the band for it; the options window may not.
-    if (onTopMode(mMain.onTopColor())) about.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (onTopMode(mMain.onTopColour())) about.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     about.exec();
 }
 

@@ -33,7 +33,7 @@ public:
 
     // OptionsHost
     QWidget* mainWindow() override { return &mMain; }
-    int onTopColor() const override { return mMain.onTopColor(); }
+    int onTopColour() const override { return mMain.onTopColour(); }
     void SetTopMost(QWidget* window, bool onTop) override;
 
 private:

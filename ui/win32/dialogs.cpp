@@ -3,7 +3,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
-#include "engine/paths.h"
+#include "app/core/add_files.h"
 #include "wide_text.h"
 
 namespace howa::win32 {
@@ -19,20 +19,15 @@ int CALLBACK BrowseCallbackProc(HWND hwnd, UINT msg, LPARAM, LPARAM start) {
 }  // namespace
 
 std::vector<std::string> splitOpenAnswer(const std::wstring& answer) {
-    std::vector<std::wstring> pieces;
+    std::vector<std::string> pieces;
     size_t start = 0;
     while (start < answer.size()) {
         size_t end = answer.find(L'\0', start);
         if (end == std::wstring::npos) end = answer.size();
-        pieces.push_back(answer.substr(start, end - start));
+        pieces.push_back(utf8(answer.substr(start, end - start)));
         start = end + 1;
     }
-    if (pieces.empty()) return {};
-    if (pieces.size() == 1) return {utf8(pieces.front())};
-    const std::string folder = fstrAddBackslash(utf8(pieces.front()));
-    std::vector<std::string> paths;
-    for (size_t i = 1; i < pieces.size(); ++i) paths.push_back(folder + utf8(pieces[i]));
-    return paths;
+    return chosenFiles(pieces);
 }
 
 std::vector<std::string> askFilesToAdd(HWND owner) {

@@ -8,6 +8,7 @@
 
 #include "archiver/bridge.h"
 #include "archiver/probe.h"
+#include "design_controls.h"
 #include "dialogs.h"
 #include "app/core/dock_rule.h"
 #include "frm_options.h"
@@ -22,35 +23,14 @@ namespace {
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr const char* kFolderPrompt = "出力先フォルダを選択してください";
 
-// The design of the window, in twips: left, top, width, height.
-struct Place {
-    int id;
-    int left, top, width, height;
-};
-constexpr Place kPlaces[] = {
-    {IDC_LSTFILE, 0, 0, 4575, 1860},        {IDC_CHKPDISP, 120, 1920, 1215, 180},
-    {IDC_CHKOVERWRITE, 1425, 1920, 2175, 180}, {IDC_CMDONTOP, 4440, 1920, 135, 180},
-    {IDC_TXTFILEDISP, 120, 2160, 3135, 270}, {IDC_CMDSHWFOLDER, 3255, 2160, 255, 270},
-    {IDC_CMDENC, 3600, 2160, 975, 375},     {IDC_CMDDEC, 3600, 2640, 975, 375},
-    {IDC_LABEL1, 105, 2625, 720, 180},      {IDC_CHKPRGSHOW, 945, 2625, 1215, 180},
-    {IDC_PICPRGSEP, 90, 2835, 3120, 135},
-};
-constexpr int kClientWidth = 4590, kClientHeight = 3045, kLeft = 2340, kTop = 2235;
-
-HWND child(HWND parent, const wchar_t* cls, const wchar_t* caption, DWORD style, int id, DWORD exStyle = 0) {
-    return CreateWindowExW(exStyle, cls, caption, WS_CHILD | WS_VISIBLE | style, 0, 0, 1, 1, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-}
+// The controls' ids, in the design's order.
+constexpr int kIds[kMainControlCount] = {IDC_LSTFILE, IDC_CHKPDISP,     IDC_CHKOVERWRITE, IDC_CMDONTOP,
+                                         IDC_TXTFILEDISP, IDC_CMDSHWFOLDER, IDC_CMDENC,   IDC_CMDDEC,
+                                         IDC_LABEL1,  IDC_CHKPRGSHOW,   IDC_PICPRGSEP};
 
 COLORREF colourOf(int32_t stored) {
     if (stored < 0) return GetSysColor(stored & 0xFF);  // a system colour
     return static_cast<COLORREF>(stored);               // blue, green, red bytes as Windows keeps them
-}
-
-std::string windowText(HWND control) {
-    wchar_t buffer[256] = L"";
-    GetWindowTextW(control, buffer, 256);
-    return utf8(buffer);
 }
 
 SIZE textSize(HWND control, HFONT font, const std::wstring& text) {
@@ -77,7 +57,7 @@ FrmMain::~FrmMain() {
 void FrmMain::load() {
     registerClass(kMainClass, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINMENU));
-    create(kMainClass, L"ホワリン", kStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, menu);
+    create(kMainClass, wide(kMainCaption).c_str(), kStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, menu);
     // The icon for the title bar and the task switcher, also where the
     // class's icon is not asked for.
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -93,8 +73,9 @@ void FrmMain::load() {
     scale_ = dpiOf(hwnd());
     createControls();
     layout();
-    const SIZE outer = outerSize(hwnd(), scale_.x(kClientWidth), scale_.y(kClientHeight), kStyle, 0, true);
-    SetWindowPos(hwnd(), nullptr, scale_.x(kLeft), scale_.y(kTop), outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE outer = outerSize(hwnd(), scale_.x(kMainClientWidth), scale_.y(kMainClientHeight), kStyle, 0, true);
+    SetWindowPos(hwnd(), nullptr, scale_.x(kMainLeft), scale_.y(kMainTop), outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 
     progress_.PictureBox(control(IDC_PICPRGSEP));
     // The probe runs before anything reads the archiver states; the
@@ -123,24 +104,12 @@ void FrmMain::createControls() {
     lstFile_.onPopup = [this](POINT at) {
         TrackPopupMenu(GetSubMenu(popup_, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
     };
-    child(w, L"BUTTON", L"出力先指定", BS_AUTOCHECKBOX | WS_TABSTOP, IDC_CHKPDISP);
-    child(w, L"BUTTON", L"変換後元ファイルを削除", BS_AUTOCHECKBOX | WS_TABSTOP, IDC_CHKOVERWRITE);
-    child(w, L"BUTTON", L"", BS_OWNERDRAW, IDC_CMDONTOP);
-    child(w, L"EDIT", L"C:\\", ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, IDC_TXTFILEDISP, WS_EX_CLIENTEDGE);
-    child(w, L"BUTTON", L"...", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, IDC_CMDSHWFOLDER);
-    child(w, L"BUTTON", L"変換(&E)", BS_PUSHBUTTON | WS_TABSTOP, IDC_CMDENC);
-    child(w, L"BUTTON", L"復元(&D)", BS_PUSHBUTTON | WS_TABSTOP, IDC_CMDDEC);
-    child(w, L"STATIC", L"進行状況", SS_LEFT | SS_NOPREFIX, IDC_LABEL1);
-    child(w, L"BUTTON", L"表示しない", BS_AUTOCHECKBOX | WS_TABSTOP, IDC_CHKPRGSHOW);
-    child(w, L"STATIC", L"", SS_WHITERECT | WS_CLIPCHILDREN, IDC_PICPRGSEP);
+    for (size_t i = 0; i < std::size(kMainWindowDesign); ++i)
+        if (kMainWindowDesign[i].kind != ControlKind::ListBox) makeControl(w, kIds[i], kMainWindowDesign, i);
 
     tips_.create(w);
-    tips_.set(lstFile_.hwnd(), "D&Dでファイルを追加");
-    tips_.set(control(IDC_CMDONTOP), "最前面に表示");
-    tips_.set(control(IDC_CMDSHWFOLDER), "フォルダを選択してください。");
-    tips_.set(control(IDC_CMDENC), "リスト上のファイルを変換します。");
-    tips_.set(control(IDC_CMDDEC), "リスト上のファイルを復元します。");
-    tips_.set(control(IDC_CHKPRGSHOW), "処理速度向上");
+    for (const auto& d : kMainWindowDesign)
+        if (*d.toolTip) tips_.set(control(d.id), d.toolTip);
 }
 
 // Places every control from its twips at the window's DPI, in the system's
@@ -151,56 +120,40 @@ void FrmMain::layout() {
     setFontOnTree(hwnd(), font_);
     lstFile_.setFont(font_);
     const int boxGlyph = GetSystemMetrics(SM_CXMENUCHECK) + scale_.x(90);
-    for (const Place& p : kPlaces) {
-        HWND c = control(p.id);
-        int width = scale_.x(p.width);
-        int height = scale_.y(p.height);
-        wchar_t caption[128] = L"";
-        GetWindowTextW(c, caption, 128);
-        if (p.id == IDC_LABEL1) {
+    for (const auto& d : kMainWindowDesign) {
+        HWND c = control(d.id);
+        int width = scale_.x(d.place.width);
+        int height = scale_.y(d.place.height);
+        const std::wstring caption = wide(windowText(c));
+        if (d.kind == ControlKind::Label) {
             // Sizes itself to its text.
             const SIZE s = textSize(c, font_, caption);
             width = s.cx;
             height = s.cy;
-        } else if (p.id == IDC_CHKPDISP || p.id == IDC_CHKOVERWRITE || p.id == IDC_CHKPRGSHOW) {
+        } else if (d.kind == ControlKind::CheckBox) {
             // A caption that needs more room than its place grows to the
             // right, into the empty space beside it.
             const SIZE s = textSize(c, font_, caption);
             if (s.cx + boxGlyph > width) width = s.cx + boxGlyph;
             if (s.cy + 2 > height) height = s.cy + 2;
         }
-        MoveWindow(c, scale_.x(p.left), scale_.y(p.top), width, height, TRUE);
+        MoveWindow(c, scale_.x(d.place.left), scale_.y(d.place.top), width, height, TRUE);
     }
     progress_.fitToHost();
 }
 
-namespace {
-
-HWND controlOf(HWND window, MainControl id) {
-    static constexpr int kIds[kMainControlCount] = {IDC_CMDENC,      IDC_CMDDEC,       IDC_CHKPDISP,  IDC_CHKOVERWRITE,
-                                                    IDC_TXTFILEDISP, IDC_CMDSHWFOLDER, IDC_CHKPRGSHOW, IDC_PICPRGSEP};
-    return GetDlgItem(window, kIds[static_cast<int>(id)]);
-}
-
-bool isBox(MainControl id) {
-    return id == MainControl::chkPDisp || id == MainControl::chkOverWrite || id == MainControl::chkPrgShow;
-}
-
-}  // namespace
+HWND FrmMain::control(MainControl id) const { return control(kIds[static_cast<size_t>(id)]); }
 
 void FrmMain::showControl(MainControl id, const ControlState& state) {
-    HWND c = controlOf(hwnd(), id);
+    HWND c = control(id);
     if (!c) return;
     if (static_cast<bool>(IsWindowEnabled(c)) != state.enabled) EnableWindow(c, state.enabled);
     // The control's own visibility: before the window is shown no child is
     // visible on screen, and a hide at load must still take.
     const bool visible = (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) != 0;
     if (visible != state.visible) ShowWindow(c, state.visible ? SW_SHOWNA : SW_HIDE);
-    if (isBox(id)) {
-        // Greyed needs a three-state box.
-        if (state.value == 2) SendMessageW(c, BM_SETSTYLE, BS_AUTO3STATE, TRUE);
-        SendMessageW(c, BM_SETCHECK,
-                     state.value == 1 ? BST_CHECKED : state.value == 2 ? BST_INDETERMINATE : BST_UNCHECKED, 0);
+    if (design(id).kind == ControlKind::CheckBox) {
+        setBoxValue(c, state.value);
     } else if (id != MainControl::picPrgSep && windowText(c) != state.text) {
         showing_ = true;
         SetWindowTextW(c, wide(state.text).c_str());
@@ -276,15 +229,15 @@ void FrmMain::onCommand(int id, HWND, UINT code) {
         if (code == LBN_SELCHANGE) lstFile_.selectionChanged();
         return;
     case IDC_TXTFILEDISP:
-        if (code == EN_CHANGE && !showing_) rules_.folderTextEdited(text(IDC_TXTFILEDISP));
+        if (code == EN_CHANGE && !showing_) rules_.folderTextEdited(windowText(control(id)));
         return;
     case IDC_CMDENC: if (code == BN_CLICKED) pressRun(true); return;
     case IDC_CMDDEC: if (code == BN_CLICKED) pressRun(false); return;
     case IDC_CMDONTOP: if (code == BN_CLICKED) rules_.onTopClicked(); return;
     case IDC_CMDSHWFOLDER: if (code == BN_CLICKED) cmdSHWFolder_Click(); return;
-    case IDC_CHKPDISP: if (code == BN_CLICKED) rules_.boxClicked(MainControl::chkPDisp, boxValue(id)); return;
-    case IDC_CHKOVERWRITE: if (code == BN_CLICKED) rules_.boxClicked(MainControl::chkOverWrite, boxValue(id)); return;
-    case IDC_CHKPRGSHOW: if (code == BN_CLICKED) rules_.boxClicked(MainControl::chkPrgShow, boxValue(id)); return;
+    case IDC_CHKPDISP: if (code == BN_CLICKED) boxClicked(MainControl::chkPDisp); return;
+    case IDC_CHKOVERWRITE: if (code == BN_CLICKED) boxClicked(MainControl::chkOverWrite); return;
+    case IDC_CHKPRGSHOW: if (code == BN_CLICKED) boxClicked(MainControl::chkPrgShow); return;
     case IDM_ADDFILE: mnuAddFile_Click(); return;
     case IDM_END: closeWhenAsked(); return;
     case IDM_SET: rules_.settingsMenu(); return;
@@ -329,6 +282,8 @@ void FrmMain::drawOnTop(const DRAWITEMSTRUCT* item) {
     DrawEdge(item->hDC, &r, (item->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 }
 
+void FrmMain::boxClicked(MainControl box) { rules_.boxClicked(box, boxValue(control(box))); }
+
 void FrmMain::cmdSHWFolder_Click() {
     rules_.folderChosen(fstrBrowseFolder(hwnd(), kFolderPrompt, rules_.control(MainControl::txtFileDisp).text));
 }
@@ -336,21 +291,6 @@ void FrmMain::cmdSHWFolder_Click() {
 void FrmMain::mnuAddFile_Click() {
     const std::vector<std::string> paths = askFilesToAdd(hwnd());
     if (!paths.empty()) AddFilesToList(paths);
-}
-
-int FrmMain::boxValue(int id) const {
-    switch (SendMessageW(control(id), BM_GETCHECK, 0, 0)) {
-    case BST_CHECKED: return 1;
-    case BST_INDETERMINATE: return 2;
-    default: return 0;
-    }
-}
-
-std::string FrmMain::text(int id) const {
-    HWND c = control(id);
-    std::wstring w(static_cast<size_t>(GetWindowTextLengthW(c)) + 1, L'\0');
-    w.resize(static_cast<size_t>(GetWindowTextW(c, w.data(), static_cast<int>(w.size()))));
-    return utf8(w);
 }
 
 }  // namespace howa::win32

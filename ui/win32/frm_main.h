@@ -70,6 +70,7 @@ public:
     MainWindowRules& rules() { return rules_; }
 
     HWND control(int id) const { return GetDlgItem(hwnd(), id); }
+    HWND control(MainControl id) const;
     FileListBox& fileList() { return lstFile_; }
     const ProgressBar& progressBar() const { return progress_; }
     std::string tooltipOf(int id) const { return tips_.text(control(id)); }
@@ -94,12 +95,11 @@ private:
     void drawOnTop(const DRAWITEMSTRUCT* item);
 
     void pressRun(bool convert);
+    void boxClicked(MainControl box);
     void cmdSHWFolder_Click();
     void mnuAddFile_Click();
     void mnuMeltFile_Click();
     void closeWhenAsked();
-    int boxValue(int id) const;
-    std::string text(int id) const;
 
     MessageService& messages_;
     OptionsRecord& record_;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "design_controls.h"
 #include "dialogs.h"
 #include "resource.h"
 #include "settings/settings_file.h"
@@ -16,36 +17,10 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 constexpr const char* kFolderPrompt = "出力先フォルダを選択してください";
 
-// The controls of the two pages, in twips from the page's corner (the
-// frames' own offsets added in).
-struct Place {
-    int page;
-    int id;
-    const wchar_t* cls;
-    const wchar_t* caption;
-    DWORD style;
-    int left, top, width, height;
-};
-const Place kPlaces[] = {
-    {0, IDC_FRASAMPLE1, L"BUTTON", L"変換形式", BS_GROUPBOX, 120, 240, 3495, 735},
-    {0, IDC_OPTNORMALDEC, L"BUTTON", L"1.08以前のの標準変換", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 360, 480,
-     2055, 180},
-    {0, IDC_OPTCMPDEC, L"BUTTON", L"圧縮変換（圧縮形式は自動選択）", BS_AUTORADIOBUTTON, 360, 720, 3135, 180},
-    {0, IDC_FRAME1, L"BUTTON", L"圧縮形式", BS_GROUPBOX | WS_GROUP, 120, 1200, 3495, 1575},
-    {0, IDC_CHKSELECTCMP, L"BUTTON", L"圧縮形式を選択する", BS_AUTOCHECKBOX | WS_TABSTOP, 360, 1440, 1935, 180},
-    {0, IDC_FRAME2, L"BUTTON", L"圧縮形式の選択", BS_GROUPBOX | WS_DISABLED, 360, 1800, 3015, 855},
-    {0, IDC_CMBKINDCMP, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_DISABLED, 480, 2160, 2775,
-     300},
-    {1, IDC_FRAPACKDISP, L"BUTTON", L"解凍先（書庫と同じ場所に解凍）", BS_GROUPBOX, 120, 240, 3495, 1185},
-    {1, IDC_CHKSELECTDISP, L"BUTTON", L"解凍先を指定する", BS_AUTOCHECKBOX | WS_TABSTOP, 240, 600, 1695, 255},
-    {1, IDC_TXTPACKFILEDISP, L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, 240, 960, 2895, 270},
-    {1, IDC_CMDSELECTDIR, L"BUTTON", L"...", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 3140, 960, 255, 270},
-};
-
-// The rules' controls in their order.
-constexpr int kIds[kOptionsControlCount] = {IDC_OPTNORMALDEC,    IDC_OPTCMPDEC,    IDC_FRAME1,      IDC_CHKSELECTCMP,
-                                            IDC_FRAME2,          IDC_CMBKINDCMP,   IDC_FRAPACKDISP, IDC_CHKSELECTDISP,
-                                            IDC_TXTPACKFILEDISP, IDC_CMDSELECTDIR};
+// The controls' ids, in the design's order.
+constexpr int kIds[kOptionsControlCount] = {IDC_FRASAMPLE1,   IDC_OPTNORMALDEC,    IDC_OPTCMPDEC,   IDC_FRAME1,
+                                            IDC_CHKSELECTCMP, IDC_FRAME2,          IDC_CMBKINDCMP,  IDC_FRAPACKDISP,
+                                            IDC_CHKSELECTDISP, IDC_TXTPACKFILEDISP, IDC_CMDSELECTDIR};
 
 constexpr const wchar_t* kPageClass = L"HowaOptionsPage";
 
@@ -71,11 +46,6 @@ void registerPageClass() {
     RegisterClassExW(&wc);
 }
 
-bool isButtonWithState(OptionsControl id) {
-    return id == OptionsControl::chkSelectCmp || id == OptionsControl::chkSelectDisp ||
-           id == OptionsControl::optCmpDec || id == OptionsControl::optNormalDec;
-}
-
 }  // namespace
 
 FrmOptions::FrmOptions(OptionsRecord& record, std::array<std::string, 3> kindTexts, MessageLoop& loop, HWND main,
@@ -99,36 +69,37 @@ void FrmOptions::createControls() {
     for (HWND& page : pages_)
         page = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 1, 1, hwnd(),
                                nullptr, instance, nullptr);
-    for (const Place& p : kPlaces)
-        CreateWindowExW(p.id == IDC_TXTPACKFILEDISP ? WS_EX_CLIENTEDGE : 0, p.cls, p.caption,
-                        WS_CHILD | WS_VISIBLE | p.style, 0, 0, 1, 1, pages_[static_cast<size_t>(p.page)],
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(p.id)), instance, nullptr);
+    for (size_t i = 0; i < std::size(kOptionsWindowDesign); ++i)
+        makeControl(pages_[static_cast<size_t>(kOptionsWindowDesign[i].page)], kIds[i], kOptionsWindowDesign, i);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
     InitCommonControlsEx(&icc);
     tab_ = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_HOTTRACK |
                                                        TCS_FOCUSONBUTTONDOWN,
-                           0, 0, scale_.x(3735), scale_.y(3330), hwnd(),
+                           0, 0, scale_.x(kOptionsTabPlace.width), scale_.y(kOptionsTabPlace.height), hwnd(),
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PICTAB)), instance, nullptr);
     SetWindowPos(tab_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     font_ = createUiFont(scale_.dpi);
     setFontOnTree(hwnd(), font_);
-    for (const wchar_t* caption : {L"一般", L"簡易解凍設定"}) {
+    for (const char* page : kOptionsPages) {
+        std::wstring caption = wide(page);
         TCITEMW item{};
         item.mask = TCIF_TEXT;
-        item.pszText = const_cast<wchar_t*>(caption);
+        item.pszText = caption.data();
         const LRESULT count = SendMessageW(tab_, TCM_GETITEMCOUNT, 0, 0);
         SendMessageW(tab_, TCM_INSERTITEMW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&item));
     }
     SendMessageW(tab_, TCM_SETCURSEL, 0, 0);
     // The pages cover the tab strip's display area.
-    RECT client{0, 0, scale_.x(3735), scale_.y(3330)};
+    RECT client{0, 0, scale_.x(kOptionsTabPlace.width), scale_.y(kOptionsTabPlace.height)};
     SendMessageW(tab_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&client));
     for (HWND page : pages_)
         MoveWindow(page, client.left, client.top, client.right - client.left, client.bottom - client.top, FALSE);
-    for (const Place& p : kPlaces) {
+    for (size_t i = 0; i < std::size(kOptionsWindowDesign); ++i) {
+        const ControlDesign<OptionsControl>& d = kOptionsWindowDesign[i];
+        const TwipRect p = placeOnPage(d.id);
         int height = scale_.y(p.height);
-        if (p.id == IDC_CMBKINDCMP) height *= 6;  // room for the drop-down list
-        MoveWindow(control(p.id), scale_.x(p.left), scale_.y(p.top), scale_.x(p.width), height, FALSE);
+        if (d.kind == ControlKind::ComboBox) height *= 6;  // room for the drop-down list
+        MoveWindow(control(kIds[i]), scale_.x(p.left), scale_.y(p.top), scale_.x(p.width), height, FALSE);
     }
 }
 
@@ -137,6 +108,8 @@ HWND FrmOptions::control(int id) const {
         if (HWND c = page ? GetDlgItem(page, id) : nullptr) return c;
     return hwnd() ? GetDlgItem(hwnd(), id) : nullptr;
 }
+
+HWND FrmOptions::control(OptionsControl id) const { return control(kIds[static_cast<size_t>(id)]); }
 
 int FrmOptions::selectedPage() const {
     return tab_ ? static_cast<int>(SendMessageW(tab_, TCM_GETCURSEL, 0, 0)) + 1 : 0;
@@ -155,9 +128,10 @@ void FrmOptions::showPages() {
 void FrmOptions::Form_Load() {
     registerClass(kOptionsClass, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     scale_ = dpiOf(main_);
-    const SIZE outer = outerSize(main_, scale_.x(3825), scale_.y(3330), kStyle, kExStyle, false);
+    const SIZE outer =
+        outerSize(main_, scale_.x(kOptionsClientWidth), scale_.y(kOptionsClientHeight), kStyle, kExStyle, false);
     // Owned by the main window: no button of its own in the taskbar.
-    create(kOptionsClass, L"ホワリン-ｵﾌﾟｼｮﾝ", kStyle, kExStyle, 0, 0, outer.cx, outer.cy, main_, nullptr);
+    create(kOptionsClass, wide(kOptionsCaption).c_str(), kStyle, kExStyle, 0, 0, outer.cx, outer.cy, main_, nullptr);
     loop_.addDialogWindow(hwnd());
     // 1-2. The tab strip and the pages, the first page showing.
     createControls();
@@ -243,17 +217,12 @@ void FrmOptions::dock() {
 
 void FrmOptions::showControl(OptionsControl id, const ControlState& state) {
     if (!loaded()) return;
-    const int ctl = kIds[static_cast<int>(id)];
-    HWND c = control(ctl);
+    HWND c = control(id);
     if (static_cast<bool>(IsWindowEnabled(c)) != state.enabled) EnableWindow(c, state.enabled);
     if (id == OptionsControl::cmbKindCmp) return;
-    if (isButtonWithState(id)) {
-        // Greyed needs a three-state box.
-        if (state.value == 2) SendMessageW(c, BM_SETSTYLE, BS_AUTO3STATE, TRUE);
-        SendMessageW(c, BM_SETCHECK,
-                     state.value == 1 ? BST_CHECKED : state.value == 2 ? BST_INDETERMINATE : BST_UNCHECKED, 0);
-    }
-    if (text(ctl) != state.text) {
+    if (const ControlKind kind = design(id).kind; kind == ControlKind::CheckBox || kind == ControlKind::OptionButton)
+        setBoxValue(c, state.value);
+    if (windowText(c) != state.text) {
         showing_ = true;
         SetWindowTextW(c, wide(state.text).c_str());
         showing_ = false;
@@ -295,39 +264,24 @@ LRESULT FrmOptions::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 void FrmOptions::onCommand(int id, UINT code) {
     switch (id) {
-    case IDC_CHKSELECTCMP: if (code == BN_CLICKED) rules_.chkSelectCmp_Click(boxValue(id)); return;
+    case IDC_CHKSELECTCMP: if (code == BN_CLICKED) rules_.chkSelectCmp_Click(boxValue(control(id))); return;
     case IDC_OPTCMPDEC: if (code == BN_CLICKED) rules_.optCmpDec_Click(); return;
     case IDC_OPTNORMALDEC: if (code == BN_CLICKED) rules_.optNormalDec_Click(); return;
-    case IDC_CHKSELECTDISP: if (code == BN_CLICKED) rules_.chkSelectDisp_Click(boxValue(id)); return;
+    case IDC_CHKSELECTDISP: if (code == BN_CLICKED) rules_.chkSelectDisp_Click(boxValue(control(id))); return;
     case IDC_CMBKINDCMP:
         if (code == CBN_SELCHANGE)
             rules_.cmbKindCmp_Click(static_cast<int>(SendMessageW(control(id), CB_GETCURSEL, 0, 0)));
         return;
     case IDC_CMDSELECTDIR:
         if (code == BN_CLICKED)
-            rules_.packFolderChosen(fstrBrowseFolder(hwnd(), kFolderPrompt, text(IDC_TXTPACKFILEDISP)));
+            rules_.packFolderChosen(fstrBrowseFolder(hwnd(), kFolderPrompt, windowText(control(IDC_TXTPACKFILEDISP))));
         return;
     case IDC_TXTPACKFILEDISP:
         // The rules' own text going in is no user's edit.
-        if (code == EN_CHANGE && !showing_) rules_.txtPackFileDisp_Change(text(id));
+        if (code == EN_CHANGE && !showing_) rules_.txtPackFileDisp_Change(windowText(control(id)));
         return;
     default: return;
     }
-}
-
-int FrmOptions::boxValue(int id) const {
-    switch (SendMessageW(control(id), BM_GETCHECK, 0, 0)) {
-    case BST_CHECKED: return 1;
-    case BST_INDETERMINATE: return 2;
-    default: return 0;
-    }
-}
-
-std::string FrmOptions::text(int id) const {
-    HWND c = control(id);
-    std::wstring w(static_cast<size_t>(GetWindowTextLengthW(c)) + 1, L'\0');
-    w.resize(static_cast<size_t>(GetWindowTextW(c, w.data(), static_cast<int>(w.size()))));
-    return utf8(w);
 }
 
 }  // namespace howa::win32

@@ -62,6 +62,7 @@ public:
     const OptionsRules& rules() const { return rules_; }
     // A control of either page.
     HWND control(int id) const;
+    HWND control(OptionsControl id) const;
     HWND tabStrip() const { return tab_; }
     // 1-based, as the tab strip counts.
     int selectedPage() const;
@@ -77,8 +78,6 @@ private:
     void onCommand(int id, UINT code);
     bool mainOnTopGreen() const;
     bool mainOnTopMode() const;
-    int boxValue(int id) const;
-    std::string text(int id) const;
 
     OptionsRules rules_;
     MessageLoop& loop_;

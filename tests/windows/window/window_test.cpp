@@ -16,6 +16,7 @@
 #include "app/core/dock_rule.h"
 #include "settings/settings_file.h"
 #include "support/temp_dir.h"
+#include "ui/win32/dpi_scale.h"
 #include "ui/win32/frm_about.h"
 #include "ui/win32/program.h"
 #include "ui/win32/resource.h"
@@ -82,6 +83,81 @@ TEST_F(Win32Window, OpensTitledHowarinWithItsControlsInTheirFirstRunState) {
     click(control(IDC_CMDONTOP));
     EXPECT_EQ(main().onTopColour(), kButtonFaceColour);
     EXPECT_FALSE(GetWindowLongW(main().hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// A control's place in its parent's client area.
+RECT placeIn(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+bool styled(HWND control, LONG bits) { return (GetWindowLongW(control, GWL_STYLE) & bits) == bits; }
+
+// Every control of the design table at its place at the window's DPI, with
+// its caption, tool tip, state and tab stop. A check box grows to the right
+// for a caption that needs more room, a label takes its caption's size.
+TEST_F(Win32Window, MainWindowControlsStandAsDesigned) {
+    const win32::DpiScale scale = win32::dpiOf(main().hwnd());
+    RECT client{};
+    GetClientRect(main().hwnd(), &client);
+    EXPECT_EQ(client.right, scale.x(kMainClientWidth));
+    EXPECT_EQ(client.bottom, scale.y(kMainClientHeight));
+    for (const auto& d : kMainWindowDesign) {
+        SCOPED_TRACE(d.name);
+        HWND c = main().control(d.id);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(GetParent(c), main().hwnd());
+        const RECT r = placeIn(c);
+        EXPECT_EQ(r.left, scale.x(d.place.left));
+        EXPECT_EQ(r.top, scale.y(d.place.top));
+        if (d.kind == ControlKind::CheckBox) {
+            EXPECT_GE(r.right - r.left, scale.x(d.place.width));
+            EXPECT_GE(r.bottom - r.top, scale.y(d.place.height));
+        } else if (d.kind != ControlKind::Label) {
+            EXPECT_EQ(r.right - r.left, scale.x(d.place.width));
+            EXPECT_EQ(r.bottom - r.top, scale.y(d.place.height));
+        }
+        // The folder box holds the first-run folder by now.
+        if (d.kind != ControlKind::TextBox) EXPECT_EQ(windowText(c), d.caption);
+        EXPECT_EQ(main().tooltipOf(GetDlgCtrlID(c)), d.toolTip);
+        EXPECT_EQ(static_cast<bool>(IsWindowEnabled(c)), d.enabled);
+        EXPECT_EQ(styled(c, WS_TABSTOP), d.tabStop);
+    }
+}
+
+// The options window's controls on their pages, at their places (their
+// frames' places added in); Tab stops at the group of option buttons once.
+TEST_F(Win32Window, OptionsWindowControlsStandAsDesigned) {
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_SET, 0);
+    win32::FrmOptions& options = program->options();
+    ASSERT_TRUE(options.loaded());
+    EXPECT_EQ(windowText(options.hwnd()), kOptionsCaption);
+    const win32::DpiScale scale = win32::dpiOf(main().hwnd());
+    HWND pages[2] = {};
+    int optionStops = 0;
+    for (const auto& d : kOptionsWindowDesign) {
+        SCOPED_TRACE(d.name);
+        HWND c = options.control(d.id);
+        ASSERT_NE(c, nullptr);
+        HWND& page = pages[d.page];
+        if (!page) page = GetParent(c);
+        EXPECT_EQ(GetParent(c), page);
+        const TwipRect p = placeOnPage(d.id);
+        const RECT r = placeIn(c);
+        EXPECT_EQ(r.left, scale.x(p.left));
+        EXPECT_EQ(r.top, scale.y(p.top));
+        EXPECT_EQ(r.right - r.left, scale.x(p.width));
+        if (d.kind != ControlKind::ComboBox) EXPECT_EQ(r.bottom - r.top, scale.y(p.height));
+        if (d.kind == ControlKind::OptionButton) optionStops += styled(c, WS_TABSTOP);
+        else EXPECT_EQ(styled(c, WS_TABSTOP), d.tabStop);
+    }
+    EXPECT_NE(pages[0], pages[1]);
+    EXPECT_EQ(optionStops, 1);
+    // The tab stop goes with the selected button; the group opens at the first.
+    EXPECT_TRUE(styled(options.control(OptionsControl::optNormalDec), WS_GROUP));
+    EXPECT_TRUE(styled(options.control(OptionsControl::Frame1), WS_GROUP));
 }
 
 BOOL CALLBACK noteResource(HMODULE, LPCWSTR, LPWSTR, LONG_PTR found) {
