@@ -305,6 +305,9 @@ Lookup lookupPath(const std::string& path) {
 
 bool isPlainFile(const std::string& path) { return lookupPath(path) == Lookup::File; }
 
+// The page's file systems hold no links a user made.
+bool isLinkEntry(const std::string&) { return false; }
+
 bool isWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 
 int64_t fileSize(const std::string& path) {
