@@ -19,7 +19,8 @@ ControlClass classOf(ControlKind kind) {
     case ControlKind::ColourButton: return {L"BUTTON", BS_OWNERDRAW, 0};
     case ControlKind::TextBox: return {L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
     case ControlKind::ComboBox: return {L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, 0};
-    case ControlKind::Label: return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::Label:
+    case ControlKind::WrappingLabel: return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
     // A white surface (the progress bar draws on it).
     case ControlKind::PictureBox: return {L"STATIC", SS_WHITERECT | WS_CLIPCHILDREN, 0};
     case ControlKind::Frame: return {L"BUTTON", BS_GROUPBOX, 0};
