@@ -6,7 +6,6 @@
 #include <cwchar>
 #include <utility>
 
-#include "app/core/about_window_design.h"
 #include "archiver/about_rows.h"
 #include "design_controls.h"
 #include "dpi_scale.h"
@@ -67,6 +66,8 @@ std::vector<std::wstring> wrapped(HWND list, HFONT font, const std::wstring& ind
 }  // namespace
 
 std::wstring FrmAbout::reasonIndent() { return L"\u3000"; }
+
+int FrmAbout::controlId(AboutControl id) { return kIds[static_cast<size_t>(id)]; }
 
 FrmAbout::FrmAbout(const DllStateTexts& states, std::vector<std::string> reasons, MessageLoop& loop, HWND owner)
     : states_(states), reasons_(std::move(reasons)), loop_(loop), owner_(owner) {}
