@@ -56,6 +56,16 @@ void setBoxValue(HWND box, int value) {
     SendMessageW(box, BM_SETCHECK, value == 1 ? BST_CHECKED : value == 2 ? BST_INDETERMINATE : BST_UNCHECKED, 0);
 }
 
+SIZE textSize(HWND control, HFONT font, const std::wstring& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size;
+}
+
 std::string windowText(HWND control) {
     std::wstring w(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
     w.resize(static_cast<size_t>(GetWindowTextW(control, w.data(), static_cast<int>(w.size()))));

@@ -22,17 +22,6 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 constexpr int kIds[kAboutControlCount] = {IDC_LSTDLLVER,  IDC_ABOUTFRAME1, IDC_LBLTITLE,
                                           IDC_LBLVERSION, IDC_ABOUTLABEL1, IDOK};
 
-SIZE textSize(HWND control, HFONT font, const char* text) {
-    const std::wstring w = wide(text);
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return size;
-}
-
 constexpr const wchar_t* kNoLineStart = L"。、，．）」』】・ー！？),.:;!?";
 
 // The text in lines that fit width pixels in the list's font, each but the
@@ -95,7 +84,7 @@ void FrmAbout::createControls() {
         const TwipRect p = placeInWindow(d.id);
         SIZE size{s.x(p.width), s.y(p.height)};
         // A label takes its text's size.
-        if (d.kind == ControlKind::Label) size = textSize(c, font_, d.caption);
+        if (d.kind == ControlKind::Label) size = textSize(c, font_, wide(d.caption));
         MoveWindow(c, s.x(p.left), s.y(p.top), size.cx, size.cy, FALSE);
     }
     setFontOnTree(hwnd(), font_);
