@@ -52,13 +52,6 @@ constexpr const ControlDesign<OptionsControl>& design(OptionsControl id) {
 }
 
 // A control's place from its page's corner: its frames' places added in.
-constexpr TwipRect placeOnPage(OptionsControl id) {
-    TwipRect r = design(id).place;
-    for (auto frame = design(id).frame; frame; frame = design(*frame).frame) {
-        r.left += design(*frame).place.left;
-        r.top += design(*frame).place.top;
-    }
-    return r;
-}
+constexpr TwipRect placeOnPage(OptionsControl id) { return placeInHolder(kOptionsWindowDesign, id); }
 
 }  // namespace howa

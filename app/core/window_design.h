@@ -22,6 +22,7 @@ enum class ControlKind {
     TextBox,
     ComboBox,      // a drop-down list the user only chooses from
     Label,         // sizes itself to its caption
+    WrappingLabel, // a label of its design size, its caption wrapped to the width
     PictureBox,
     Frame,         // a group box with its caption
 };
@@ -49,6 +50,19 @@ constexpr bool inIdOrder(const ControlDesign<Id> (&rows)[N]) {
     for (std::size_t i = 0; i < N; ++i)
         if (static_cast<std::size_t>(rows[i].id) != i) return false;
     return true;
+}
+
+// A control's place from the corner of what holds its outermost frame (a
+// page, or the window's client area): its frames' places added in.
+template <typename Id, std::size_t N>
+constexpr TwipRect placeInHolder(const ControlDesign<Id> (&rows)[N], Id id) {
+    TwipRect r = rows[static_cast<std::size_t>(id)].place;
+    for (auto frame = rows[static_cast<std::size_t>(id)].frame; frame;
+         frame = rows[static_cast<std::size_t>(*frame)].frame) {
+        r.left += rows[static_cast<std::size_t>(*frame)].place.left;
+        r.top += rows[static_cast<std::size_t>(*frame)].place.top;
+    }
+    return r;
 }
 
 }  // namespace howa

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "app/core/about_window_design.h"
 #include "app/core/main_window_design.h"
 #include "app/core/options_window_design.h"
 
@@ -43,6 +44,30 @@ TEST(WindowDesign, OptionsControlsLieInTheirFramesAndPages) {
         EXPECT_TRUE(within(placeOnPage(d.id), kOptionsTabPlace.width, kOptionsTabPlace.height));
     }
     EXPECT_TRUE(within(kOptionsTabPlace, kOptionsClientWidth, kOptionsClientHeight));
+}
+
+// In the version window the title, the version and the text lie in the
+// frame beside the list; the frame, having no caption, hides the edge where
+// one would stand above the window, but is within it on every other side.
+TEST(WindowDesign, VersionWindowControlsLieInTheirFrameAndTheClientArea) {
+    std::set<std::string> names;
+    for (const auto& d : kAboutWindowDesign) {
+        SCOPED_TRACE(d.name);
+        EXPECT_TRUE(names.insert(d.name).second);
+        EXPECT_EQ(d.page, 0);
+        TwipRect p = placeInWindow(d.id);
+        if (d.frame) {
+            const auto& frame = design(*d.frame);
+            EXPECT_EQ(frame.kind, ControlKind::Frame);
+            EXPECT_LT(static_cast<int>(*d.frame), static_cast<int>(d.id));
+            EXPECT_TRUE(within(d.place, frame.place.width, frame.place.height));
+        }
+        if (d.kind == ControlKind::Frame && !*d.caption && p.top < 0) {
+            p.height += p.top;
+            p.top = 0;
+        }
+        EXPECT_TRUE(within(p, kAboutClientWidth, kAboutClientHeight));
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The version window as a view: it shows the rows it is given (the rows
 // themselves are the archiver bridge's, tested there), its captions and keys,
 // and the topmost state put back when it closes.
+#include <QScreen>
 #include <QTimer>
 
+#include "app/core/about_window_design.h"
 #include "howa_version.h"
 #include "ui/qt/frmabout.h"
 #include "linked_window.h"
@@ -39,6 +41,8 @@ class AboutTest : public QObject {
 private slots:
     void rows_data();
     void rows();
+    void controls_data();
+    void controls();
     void captionsAndKeys();
     void closingPutsWindowsBackOnTop();
     void closingLeavesThemWhenNotOnTop();
@@ -62,10 +66,47 @@ void AboutTest::rows() {
     QTEST(rowsOf(about), "rows");
 }
 
+// Every control of the design table, found by its name in what holds it.
+void AboutTest::controls_data() {
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < kAboutControlCount; ++i) QTest::newRow(kAboutWindowDesign[i].name) << i;
+}
+
+void AboutTest::controls() {
+    QFETCH(int, row);
+    const ControlDesign<AboutControl>& d = kAboutWindowDesign[row];
+    FrmAbout about(allAbsent(), {});
+    about.show();
+    QWidget* c = about.findChild<QWidget*>(d.name);
+    QVERIFY(c);
+    QCOMPARE(c->parentWidget()->objectName(), QString(d.frame ? design(*d.frame).name : "frmAbout"));
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) QCOMPARE(b->text(), QString(d.caption));
+    if (auto* l = qobject_cast<QLabel*>(c)) {
+        QCOMPARE(l->text(), QString(d.caption));
+        QCOMPARE(l->wordWrap(), d.kind == ControlKind::WrappingLabel);
+    }
+    if (auto* f = qobject_cast<QGroupBox*>(c)) QCOMPARE(f->title(), QString(d.caption));
+    QCOMPARE(c->focusPolicy() != Qt::NoFocus, d.tabStop);
+    const double perX = 1440.0 / c->screen()->logicalDotsPerInchX();
+    const double perY = 1440.0 / c->screen()->logicalDotsPerInchY();
+    const QRect place(qRound(d.place.left / perX), qRound(d.place.top / perY), qRound(d.place.width / perX),
+                      qRound(d.place.height / perY));
+    // At its place or pushed on by a grown neighbour; grown where the style
+    // needs more room; a label at its caption's size.
+    QVERIFY(c->x() >= place.x() && c->y() >= place.y());
+    if (d.kind == ControlKind::Label) {
+        QCOMPARE(c->size(), c->sizeHint());
+    } else {
+        QVERIFY(c->width() >= place.width());
+        QVERIFY(c->height() >= place.height());
+    }
+}
+
 void AboutTest::captionsAndKeys() {
     int unloads = 0;
     FrmAbout about(allAbsent(), [&] { ++unloads; });
     QCOMPARE(about.windowTitle(), QString("「ホワリン」のﾊﾞｰｼﾞｮﾝ情報"));
+    QCOMPARE(about.findChild<QLabel*>("Label1")->text(), QString("ファイルを空白だけのテキストにして隠します。"));
     QCOMPARE(about.findChild<QLabel*>("lblTitle")->text(), QString("ホワリン"));
     QCOMPARE(about.findChild<QLabel*>("lblVersion")->text(), QString("Version " HOWA_VERSION));
     auto* ok = about.findChild<QPushButton*>("cmdOK");

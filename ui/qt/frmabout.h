@@ -24,10 +24,6 @@ public:
 private:
     std::function<void()> mOnUnload;
     QListWidget* lstDllVer = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QLabel* lblTitle = nullptr;
-    QLabel* lblVersion = nullptr;
-    QLabel* Label1 = nullptr;
     QPushButton* cmdOK = nullptr;
 };
 

@@ -26,6 +26,11 @@ QWidget* makeControl(ControlKind kind, QWidget* parent) {
         return list;
     }
     case ControlKind::Label: return new QLabel(parent);
+    case ControlKind::WrappingLabel: {
+        auto* label = new QLabel(parent);
+        label->setWordWrap(true);
+        return label;
+    }
     case ControlKind::PictureBox: {
         // A white surface (the progress bar draws on it).
         auto* surface = new QFrame(parent);

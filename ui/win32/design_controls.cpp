@@ -19,7 +19,8 @@ ControlClass classOf(ControlKind kind) {
     case ControlKind::ColourButton: return {L"BUTTON", BS_OWNERDRAW, 0};
     case ControlKind::TextBox: return {L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
     case ControlKind::ComboBox: return {L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, 0};
-    case ControlKind::Label: return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::Label:
+    case ControlKind::WrappingLabel: return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
     // A white surface (the progress bar draws on it).
     case ControlKind::PictureBox: return {L"STATIC", SS_WHITERECT | WS_CLIPCHILDREN, 0};
     case ControlKind::Frame: return {L"BUTTON", BS_GROUPBOX, 0};
@@ -53,6 +54,16 @@ int boxValue(HWND box) {
 void setBoxValue(HWND box, int value) {
     if (value == 2) SendMessageW(box, BM_SETSTYLE, BS_AUTO3STATE, TRUE);
     SendMessageW(box, BM_SETCHECK, value == 1 ? BST_CHECKED : value == 2 ? BST_INDETERMINATE : BST_UNCHECKED, 0);
+}
+
+SIZE textSize(HWND control, HFONT font, const std::wstring& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size;
 }
 
 std::string windowText(HWND control) {

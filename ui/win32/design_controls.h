@@ -36,5 +36,7 @@ int boxValue(HWND box);
 // Greyed makes a box three-state.
 void setBoxValue(HWND box, int value);
 std::string windowText(HWND control);
+// The size of text drawn in font on control's surface.
+SIZE textSize(HWND control, HFONT font, const std::wstring& text);
 
 }  // namespace howa::win32

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "archiver/about_rows.h"
+#include "design_controls.h"
 #include "dpi_scale.h"
-#include "howa_version.h"
 #include "resource.h"
 #include "wide_text.h"
 
@@ -18,12 +18,9 @@ namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 
-HWND child(HWND parent, const wchar_t* cls, const wchar_t* caption, DWORD style, int id, const RECT& r,
-           DWORD exStyle = 0) {
-    return CreateWindowExW(exStyle, cls, caption, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right, r.bottom,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                           nullptr);
-}
+// The controls' ids, in the design's order (cmdOK is IDOK, so Enter and Esc press it).
+constexpr int kIds[kAboutControlCount] = {IDC_LSTDLLVER,  IDC_ABOUTFRAME1, IDC_LBLTITLE,
+                                          IDC_LBLVERSION, IDC_ABOUTLABEL1, IDOK};
 
 constexpr const wchar_t* kNoLineStart = L"。、，．）」』】・ー！？),.:;!?";
 
@@ -59,6 +56,8 @@ std::vector<std::wstring> wrapped(HWND list, HFONT font, const std::wstring& ind
 
 std::wstring FrmAbout::reasonIndent() { return L"\u3000"; }
 
+int FrmAbout::controlId(AboutControl id) { return kIds[static_cast<size_t>(id)]; }
+
 FrmAbout::FrmAbout(const DllStateTexts& states, std::vector<std::string> reasons, MessageLoop& loop, HWND owner)
     : states_(states), reasons_(std::move(reasons)), loop_(loop), owner_(owner) {}
 
@@ -69,36 +68,29 @@ FrmAbout::~FrmAbout() {
 
 void FrmAbout::createControls() {
     const DpiScale s = dpiOf(hwnd());
-    // Places in twips: left, top, width, height.
-    auto at = [&](int l, int t, int w, int h) { return RECT{s.x(l), s.y(t), s.x(w), s.y(h)}; };
     font_ = createUiFont(s.dpi);
-    HWND list = child(hwnd(), L"LISTBOX", L"", WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, IDC_LSTDLLVER,
-                      at(0, 0, 2610, 1320), WS_EX_CLIENTEDGE);
-    child(hwnd(), L"BUTTON", L"", BS_GROUPBOX, IDC_ABOUTFRAME1, at(2625, -105, 2220, 1425));
-    HWND title = child(hwnd(), L"STATIC", L"ホワリン", SS_LEFT, IDC_LBLTITLE, at(3255, 210, 1200, 210));
-    HWND version = child(hwnd(), L"STATIC", L"Version " HOWA_VERSION, SS_LEFT, IDC_LBLVERSION, at(3255, 420, 1200, 210));
-    child(hwnd(), L"STATIC", L"ファイルを空白だけのテキストにして隠します。", SS_LEFT, IDC_ABOUTLABEL1,
-          at(2730, 735, 2085, 390));
-    child(hwnd(), L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, at(3675, 1365, 1065, 345));
+    // All on the window itself, a frame's controls at its place added to theirs.
+    HWND list = nullptr;
+    for (size_t i = 0; i < std::size(kAboutWindowDesign); ++i) {
+        const ControlDesign<AboutControl>& d = kAboutWindowDesign[i];
+        HWND c = d.kind == ControlKind::ListBox
+                     ? CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, 0, 0, 1,
+                                       1, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIds[i])),
+                                       GetModuleHandleW(nullptr), nullptr)
+                     : makeControl(hwnd(), kIds[i], kAboutWindowDesign, i);
+        if (d.kind == ControlKind::ListBox) list = c;
+        if (d.id == AboutControl::cmdOK) SendMessageW(c, BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
+        const TwipRect p = placeInWindow(d.id);
+        SIZE size{s.x(p.width), s.y(p.height)};
+        // A label takes its text's size.
+        if (d.kind == ControlKind::Label) size = textSize(c, font_, wide(d.caption));
+        MoveWindow(c, s.x(p.left), s.y(p.top), size.cx, size.cy, FALSE);
+    }
     setFontOnTree(hwnd(), font_);
     // A fixed-pitch Japanese font, so the dashes line the values up.
     listFont_ = createFont(L"ＭＳ ゴシック", 9, SHIFTJIS_CHARSET, s.dpi);
     SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(listFont_), TRUE);
-    // The labels size themselves to their text.
-    for (HWND label : {title, version}) {
-        wchar_t text[64];
-        GetWindowTextW(label, text, 64);
-        HDC dc = GetDC(label);
-        HGDIOBJ old = SelectObject(dc, font_);
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
-        SelectObject(dc, old);
-        ReleaseDC(label, dc);
-        RECT r;
-        GetWindowRect(label, &r);
-        MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 1);
-        MoveWindow(label, r.left, r.top, size.cx, size.cy, FALSE);
-    }
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     RECT inside{};
     GetClientRect(list, &inside);
@@ -117,14 +109,14 @@ void FrmAbout::showModal() {
     HWND owner = owner_;
     registerClass(kAboutClass, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     const DpiScale s = dpiOf(owner);
-    const SIZE outer = outerSize(owner, s.x(4845), s.y(1740), kStyle, kExStyle, false);
+    const SIZE outer = outerSize(owner, s.x(kAboutClientWidth), s.y(kAboutClientHeight), kStyle, kExStyle, false);
     RECT ownerRect{};
     GetWindowRect(owner, &ownerRect);
     // Centred over the main window.
     const int x = ownerRect.left + ((ownerRect.right - ownerRect.left) - outer.cx) / 2;
     const int y = ownerRect.top + ((ownerRect.bottom - ownerRect.top) - outer.cy) / 2;
-    create(kAboutClass, L"ﾊﾞｰｼﾞｮﾝ情報", kStyle, kExStyle, x, y, outer.cx, outer.cy, owner, nullptr);
-    SetWindowTextW(hwnd(), L"「ホワリン」のﾊﾞｰｼﾞｮﾝ情報");
+    create(kAboutClass, wide(kAboutCaption).c_str(), kStyle, kExStyle, x, y, outer.cx, outer.cy, owner, nullptr);
+    SetWindowTextW(hwnd(), wide(kAboutLoadedCaption).c_str());
     createControls();
     loop_.addDialogWindow(hwnd());
     EnableWindow(owner, FALSE);

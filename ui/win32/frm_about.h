@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/about_window_design.h"
 #include "app/core/window_ports.h"
 #include "archiver/probe.h"
 #include "message_loop.h"
@@ -28,6 +29,8 @@ public:
     void showModal() override;
     // What starts each line of a reason under its row.
     static std::wstring reasonIndent();
+    // The child window id of a control of the design.
+    static int controlId(AboutControl id);
 
 protected:
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp) override;

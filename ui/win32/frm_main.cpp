@@ -33,16 +33,6 @@ COLORREF colourOf(int32_t stored) {
     return static_cast<COLORREF>(stored);               // blue, green, red bytes as Windows keeps them
 }
 
-SIZE textSize(HWND control, HFONT font, const std::wstring& text) {
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return size;
-}
-
 }  // namespace
 
 FrmMain::FrmMain(MessageService& messages, OptionsRecord& record, MessageLoop& loop)

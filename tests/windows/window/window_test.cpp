@@ -541,8 +541,19 @@ TEST_F(Win32Window, NoChosenCompressionKindBringsUpTheOptionsWindow) {
     EXPECT_EQ(listCount(list()), 1);
 }
 
+// A control of the version window as it stood.
+struct AboutControlSeen {
+    HWND parent = nullptr;
+    RECT place{};
+    std::string text;
+    bool tabStop = false;
+};
+
 // What the version window showed, read while it was open.
 struct AboutSeen {
+    HWND window = nullptr;
+    RECT client{};
+    AboutControlSeen controls[kAboutControlCount];
     std::string caption;
     std::vector<std::string> rows;
     int widest = 0;  // the widest row in the list's font, in pixels
@@ -554,6 +565,13 @@ void CALLBACK readAndCloseAbout(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     HWND about = FindWindowW(win32::kAboutClass, nullptr);
     if (!about) return;
+    gAboutSeen.window = about;
+    GetClientRect(about, &gAboutSeen.client);
+    for (const auto& d : kAboutWindowDesign) {
+        HWND c = GetDlgItem(about, win32::FrmAbout::controlId(d.id));
+        if (!c) continue;
+        gAboutSeen.controls[static_cast<size_t>(d.id)] = {GetParent(c), placeIn(c), windowText(c), styled(c, WS_TABSTOP)};
+    }
     gAboutSeen.caption = windowText(about);
     HWND list = GetDlgItem(about, IDC_LSTDLLVER);
     gAboutSeen.rows = listEntries(list);
@@ -587,6 +605,33 @@ TEST_F(Win32Window, VersionWindowListsTheSixArchiverStates) {
     // Back on top with the switch still green, and usable again.
     EXPECT_TRUE(IsWindowEnabled(main().hwnd()));
     EXPECT_TRUE(GetWindowLongW(main().hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// Every control of the design table on the window itself at its place (its
+// frame's added in) at the window's DPI, with its caption and tab stop; a
+// label takes its caption's size.
+TEST_F(Win32Window, VersionWindowControlsStandAsDesigned) {
+    gAboutSeen = {};
+    SetTimer(nullptr, 0, 50, readAndCloseAbout);
+    SendMessageW(main().hwnd(), WM_COMMAND, IDM_VER, 0);
+    ASSERT_NE(gAboutSeen.window, nullptr);
+    const win32::DpiScale scale = win32::dpiOf(main().hwnd());
+    EXPECT_EQ(gAboutSeen.client.right, scale.x(kAboutClientWidth));
+    EXPECT_EQ(gAboutSeen.client.bottom, scale.y(kAboutClientHeight));
+    for (const auto& d : kAboutWindowDesign) {
+        SCOPED_TRACE(d.name);
+        const AboutControlSeen& c = gAboutSeen.controls[static_cast<size_t>(d.id)];
+        EXPECT_EQ(c.parent, gAboutSeen.window);
+        const TwipRect p = placeInWindow(d.id);
+        EXPECT_EQ(c.place.left, scale.x(p.left));
+        EXPECT_EQ(c.place.top, scale.y(p.top));
+        if (d.kind != ControlKind::Label) {
+            EXPECT_EQ(c.place.right - c.place.left, scale.x(p.width));
+            EXPECT_EQ(c.place.bottom - c.place.top, scale.y(p.height));
+        }
+        EXPECT_EQ(c.text, d.caption);
+        EXPECT_EQ(c.tabStop, d.tabStop);
+    }
 }
 
 // With a library of the other architecture found as CAB32.DLL (the test run
