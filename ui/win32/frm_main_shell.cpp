@@ -8,6 +8,9 @@ namespace howa::win32 {
 void FrmMain::showTaskbarProgress(TaskbarProgress state, int percent) { taskbar_.show(state, percent); }
 
 bool FrmMain::windowActive() const {
+    // Down on the taskbar it is not seen, even while Windows (or wine's window
+    // manager, a moment after the minimize) still calls it the active one.
+    if (IsIconic(hwnd())) return false;
     HWND front = GetForegroundWindow();
     // A message box or the options window of its own counts as the window.
     return front && (front == hwnd() || GetAncestor(front, GA_ROOTOWNER) == hwnd());
