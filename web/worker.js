@@ -25,6 +25,10 @@ const sink = {
   },
 };
 
+// The module has no threads: the engine sizes its block pipeline (and so
+// how far its reads run ahead) for one core, which it asks the browser for.
+Object.defineProperty(navigator, "hardwareConcurrency", {value: 1});
+
 const ready = HowaModule({outputSink: sink, print() {}, printErr() {}}).then((M) => {
   for (const dir of ["/in", "/save", "/tmp"]) {
     try { M.FS.mkdir(dir); } catch (e) { /* already there */ }
