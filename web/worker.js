@@ -3,24 +3,47 @@
 // /save/ stream back to the page as transferable buffers.
 "use strict";
 
+// Outputs go to the page in parts of this size: each part becomes a Blob
+// there, and the browser makes a few large Blobs much faster than many
+// small ones (the engine writes a block at a time, 640 KiB when converting).
+const kPart = 8 << 20;
+
 const sink = {
   next: 1,
+  parts: new Map(),
   open(path) {
     if (!path.startsWith("/save/")) return -1;
     const id = this.next++;
+    this.parts.set(id, {bytes: new Uint8Array(kPart), used: 0});
     postMessage({type: "open", id, name: path.slice("/save/".length)});
     return id;
   },
+  send(id, part) {
+    if (part.used === 0) return;
+    const buffer = part.used === kPart ? part.bytes.buffer : part.bytes.slice(0, part.used).buffer;
+    postMessage({type: "data", id, buffer}, [buffer]);
+    part.bytes = new Uint8Array(kPart);
+    part.used = 0;
+  },
   write(id, bytes) {
-    const copy = bytes.slice();
-    postMessage({type: "data", id, buffer: copy.buffer}, [copy.buffer]);
+    const part = this.parts.get(id);
+    for (let at = 0; at < bytes.length;) {
+      const n = Math.min(bytes.length - at, kPart - part.used);
+      part.bytes.set(bytes.subarray(at, at + n), part.used);
+      part.used += n;
+      at += n;
+      if (part.used === kPart) this.send(id, part);
+    }
     return true;
   },
   commit(id) {
+    this.send(id, this.parts.get(id));
+    this.parts.delete(id);
     postMessage({type: "commit", id});
     return true;
   },
   discard(id) {
+    this.parts.delete(id);
     postMessage({type: "discard", id});
   },
 };
