@@ -3,10 +3,14 @@
 // /save/ stream back to the page as transferable buffers.
 "use strict";
 
-// Outputs go to the page in parts of this size: each part becomes a Blob
-// there, and the browser makes a few large Blobs much faster than many
-// small ones (the engine writes a block at a time, 640 KiB when converting).
-const kPart = 8 << 20;
+// Outputs go to the page in parts: each part becomes a Blob there. The
+// browser makes a few large Blobs much faster than many small ones (the
+// engine writes a block at a time, 640 KiB when converting), which counts
+// for a converted text, nine times its file's size; a restored file comes
+// in smaller parts, which kept the tab's memory down while it restored
+// (+155 MiB for 116 MiB, against +210 in 4 MiB parts).
+const kTextPart = 8 << 20;
+const kFilePart = 1 << 20;
 
 const sink = {
   next: 1,
@@ -14,25 +18,27 @@ const sink = {
   open(path) {
     if (!path.startsWith("/save/")) return -1;
     const id = this.next++;
-    this.parts.set(id, {bytes: new Uint8Array(kPart), used: 0});
+    const size = path.endsWith("_E.txt") ? kTextPart : kFilePart;
+    this.parts.set(id, {bytes: new Uint8Array(size), used: 0});
     postMessage({type: "open", id, name: path.slice("/save/".length)});
     return id;
   },
   send(id, part) {
     if (part.used === 0) return;
-    const buffer = part.used === kPart ? part.bytes.buffer : part.bytes.slice(0, part.used).buffer;
+    const size = part.bytes.length;
+    const buffer = part.used === size ? part.bytes.buffer : part.bytes.slice(0, part.used).buffer;
     postMessage({type: "data", id, buffer}, [buffer]);
-    part.bytes = new Uint8Array(kPart);
+    part.bytes = new Uint8Array(size);
     part.used = 0;
   },
   write(id, bytes) {
     const part = this.parts.get(id);
     for (let at = 0; at < bytes.length;) {
-      const n = Math.min(bytes.length - at, kPart - part.used);
+      const n = Math.min(bytes.length - at, part.bytes.length - part.used);
       part.bytes.set(bytes.subarray(at, at + n), part.used);
       part.used += n;
       at += n;
-      if (part.used === kPart) this.send(id, part);
+      if (part.used === part.bytes.length) this.send(id, part);
     }
     return true;
   },
