@@ -1,6 +1,6 @@
 # Debian's hardening flags, as dpkg-buildflags gives them to a package build
 # (with every hardening feature, bind-now included), for the optimised GCC and
-# Clang builds on Linux (not the page: emscripten has no stack protector runtime). The build type keeps its own optimisation and
+# Clang builds on Linux (not the page's WebAssembly). The build type keeps its own optimisation and
 # debug-information flags; Debug, sanitizer and fuzzing builds are left alone.
 option(HOWA_DEBIAN_FLAGS "Build with the hardening flags of dpkg-buildflags" ON)
 find_program(HOWA_DPKG_BUILDFLAGS dpkg-buildflags)
