@@ -132,7 +132,7 @@ function write(out, data) {
 function abandon(out) {
   if (!out) return;
   out.abandoned = true;
-  if (out.writer) {
+  if (out.writer && !out.closing) {
     const writer = out.writer;
     out.writer = null;
     out.writing = out.writing.then(() => writer.abort(), () => writer.abort());
@@ -162,10 +162,15 @@ function chooseDestination() {
   })();
 }
 
+// A stop before the last writes are in still drops the file.
+const closing = new Set();
 function commit(out) {
   if (out.writer) {
     const writer = out.writer;
-    out.writing = out.writing.then(() => writer.close());
+    out.closing = true;
+    closing.add(out);
+    out.writing = out.writing.then(() => (out.abandoned ? writer.abort() : writer.close()))
+      .finally(() => closing.delete(out));
     return out.writing;
   }
   save(out.name, out.parts);
@@ -173,7 +178,7 @@ function commit(out) {
 }
 
 function dropOutputs() {
-  for (const out of outputs.values()) abandon(out);
+  for (const out of [...outputs.values(), ...closing]) abandon(out);
   outputs.clear();
   pending = [];
 }

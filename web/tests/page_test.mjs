@@ -409,6 +409,11 @@ describe("保存先を選ぶ…: the output goes into the chosen file", () => {
   const standIn = () => {
     window.howaPicked = {name: null, chunks: [], closed: false, aborted: false, digest: ""};
     const answered = new Promise((resolve) => { window.howaAnswerPicker = resolve; });
+    // Writes wait while the gate is shut.
+    let open = () => {};
+    window.howaWritesGo = Promise.resolve();
+    window.howaShutWrites = () => { window.howaWritesGo = new Promise((resolve) => { open = resolve; }); };
+    window.howaOpenWrites = () => open();
     // The furthest the bar went (it goes back to 0 at the end).
     window.howaFurthest = 0;
     const bar = document.getElementById("progress");
@@ -420,7 +425,10 @@ describe("保存先を選ぶ…: the output goes into the chosen file", () => {
       return {
         async createWritable() {
           return {
-            async write(data) { window.howaPicked.chunks.push(data); },
+            async write(data) {
+              await window.howaWritesGo;
+              window.howaPicked.chunks.push(data);
+            },
             async close() {
               const bytes = await new Blob(window.howaPicked.chunks).arrayBuffer();
               const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
@@ -434,8 +442,9 @@ describe("保存先を選ぶ…: the output goes into the chosen file", () => {
     };
   };
   const cases = [
-    {name: "chosen during the run: what came before and after is in it, nothing downloads", stop: false},
-    {name: "中止 while the picker is open: the chosen file is dropped, nothing downloads", stop: true},
+    {name: "chosen during the run: what came before and after is in it, nothing downloads", stop: null},
+    {name: "中止 while the picker is open: the chosen file is dropped, nothing downloads", stop: "picker open"},
+    {name: "中止 after the engine's end, before the last writes are in: dropped too", stop: "writing"},
   ];
   for (const c of cases) {
     it(c.name, async () => {
@@ -450,8 +459,15 @@ describe("保存先を選ぶ…: the output goes into the chosen file", () => {
         await page.click("#save-as", {timeout: 60000});
         // Parts have come while the picker is open; the run's end waits for it.
         await page.waitForFunction(() => window.howaFurthest > 20, null, {timeout: 60000});
-        if (c.stop) await page.click("#stop");
+        if (c.stop === "picker open") await page.click("#stop");
+        if (c.stop === "writing") await page.evaluate(() => window.howaShutWrites());
         await page.evaluate(() => window.howaAnswerPicker());
+        if (c.stop === "writing") {
+          // The engine is through (the bar back at 0); the page still writes.
+          await page.waitForFunction(() => document.getElementById("progress").value === 0, null, {timeout: 60000});
+          await page.click("#stop");
+          await page.evaluate(() => window.howaOpenWrites());
+        }
       });
       if (c.stop) await browser.page.waitForFunction(() => window.howaPicked.aborted, null, {timeout: 10000});
       const picked = await browser.page.evaluate(() => window.howaPicked);
