@@ -150,7 +150,11 @@ function chooseDestination() {
       const handle = await window.showSaveFilePicker({suggestedName: out.name});
       out.writer = await handle.createWritable();
     } catch (e) {
-      return;  // cancelled: the output downloads at the end as before
+      // Cancelled: the output downloads at the end as before, unless the
+      // user asks again.
+      out.choosing = null;
+      $("save-as").disabled = !outputs.has(outputKey(out));
+      return;
     }
     if (out.abandoned) {
       abandon(out);
@@ -164,6 +168,11 @@ function chooseDestination() {
 
 // A stop before the last writes are in still drops the file.
 const closing = new Set();
+function outputKey(out) {
+  for (const [key, o] of outputs) if (o === out) return key;
+  return -1;
+}
+
 function commit(out) {
   if (out.writer) {
     const writer = out.writer;

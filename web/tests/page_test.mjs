@@ -421,7 +421,7 @@ describe("保存先を選ぶ…: the output goes into the chosen file", () => {
       .observe(bar, {attributes: true, attributeFilter: ["value"]});
     window.showSaveFilePicker = async ({suggestedName}) => {
       window.howaPicked.name = suggestedName;
-      await answered;
+      if (await answered === "cancel") throw new DOMException("The user aborted a request.", "AbortError");
       return {
         async createWritable() {
           return {
@@ -433,6 +433,7 @@ describe("保存先を選ぶ…: the output goes into the chosen file", () => {
               const bytes = await new Blob(window.howaPicked.chunks).arrayBuffer();
               const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
               window.howaPicked.digest = [...digest].map((b) => b.toString(16).padStart(2, "0")).join("");
+              window.howaPicked.chunks = [];  // the browser's blob storage holds only so much
               window.howaPicked.closed = true;
             },
             async abort() { window.howaPicked.aborted = true; },
@@ -442,6 +443,7 @@ describe("保存先を選ぶ…: the output goes into the chosen file", () => {
     };
   };
   const cases = [
+    {name: "the picker cancelled: the output downloads as before", cancel: true},
     {name: "chosen during the run: what came before and after is in it, nothing downloads", stop: null},
     {name: "中止 while the picker is open: the chosen file is dropped, nothing downloads", stop: "picker open"},
     {name: "中止 after the engine's end, before the last writes are in: dropped too", stop: "writing"},
@@ -457,11 +459,15 @@ describe("保存先を選ぶ…: the output goes into the chosen file", () => {
         await page.evaluate(standIn);
         await page.setInputFiles("#file", input);
         await page.click("#save-as", {timeout: 60000});
+        if (c.cancel) {
+          await page.evaluate(() => window.howaAnswerPicker("cancel"));
+          return;
+        }
         // Parts have come while the picker is open; the run's end waits for it.
         await page.waitForFunction(() => window.howaFurthest > 20, null, {timeout: 60000});
         if (c.stop === "picker open") await page.click("#stop");
         if (c.stop === "writing") await page.evaluate(() => window.howaShutWrites());
-        await page.evaluate(() => window.howaAnswerPicker());
+        await page.evaluate(() => window.howaAnswerPicker("file"));
         if (c.stop === "writing") {
           // The engine is through (the bar back at 0); the page still writes.
           await page.waitForFunction(() => document.getElementById("progress").value === 0, null, {timeout: 60000});
@@ -471,8 +477,15 @@ describe("保存先を選ぶ…: the output goes into the chosen file", () => {
       });
       if (c.stop) await browser.page.waitForFunction(() => window.howaPicked.aborted, null, {timeout: 10000});
       const picked = await browser.page.evaluate(() => window.howaPicked);
-      assert.deepEqual(result.files, []);
       assert.equal(picked.name, "大きい_E.txt");
+      if (c.cancel) {
+        assert.equal(result.state, "finished");
+        assert.deepEqual(result.files.map((f) => f.name), ["大きい_E.txt"]);
+        assert.equal(cli(["convert", "--quiet", "--yes", "--mode", "normal", "大きい.bin"], dir).status, 0);
+        assert.ok(result.files[0].bytes.equals(readFileSync(path.join(dir, "大きい_E.txt"))));
+        return;
+      }
+      assert.deepEqual(result.files, []);
       if (c.stop) {
         assert.equal(result.state, "stopped");
         assert.equal(picked.aborted, true);
