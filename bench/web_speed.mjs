@@ -38,8 +38,8 @@ async function timePage(file) {
   await page.setInputFiles("#file", file);
   await page.waitForFunction(() => document.body.dataset.state === "finished", null, {timeout: 600000});
   // Timed to the end of the run (the output complete as a Blob); this
-  // headless chromium cancels the download itself of a Blob over about
-  // 500 MB, as the converted 64 MiB file is.
+  // chromium's blob storage refuses a Blob over about 500 MB, as the
+  // converted 64 MiB file is, so its download is cancelled.
   const d = await download;
   await d.failure();
   await d.delete().catch(() => {});

@@ -8,6 +8,9 @@
 #define HOWA_X86 1
 #include <immintrin.h>
 #endif
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #if defined(__GNUC__) || defined(__clang__)
 #define HOWA_INLINE [[gnu::always_inline]] inline  // lets the kernels inline into their target's code
@@ -223,6 +226,10 @@ size_t decodeSse2(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out
 
 #endif
 
+#ifdef __wasm_simd128__
+#include "blank_kernels_wasm.h"
+#endif
+
 size_t decodePortable(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
     return decodeWindows<ClassifyPortable>(s, in, n, out);
 }
@@ -242,13 +249,16 @@ DecodeFn kernelFn(BlankKernel kernel) {
         case BlankKernel::Sse2: return decodeSse2;
 #endif
 #endif
+#ifdef __wasm_simd128__
+        case BlankKernel::Wasm: return decodeWasm;
+#endif
         case BlankKernel::Portable: return decodePortable;
         default: return nullptr;
     }
 }
 
 DecodeFn pickDecoder() {
-    for (BlankKernel k : {BlankKernel::Avx2, BlankKernel::Sse2})
+    for (BlankKernel k : {BlankKernel::Avx2, BlankKernel::Sse2, BlankKernel::Wasm})
         if (DecodeFn fn = kernelFn(k)) return fn;
     return decodePortable;
 }

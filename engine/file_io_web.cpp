@@ -54,18 +54,23 @@ std::string randomSuffix() {
 
 // A read of a chosen file crosses to the browser each time (WORKERFS reads
 // through FileReaderSync), which costs far more than the bytes: inputs are
-// read in large windows and served from them. Keyed by descriptor.
-// Two windows: the decoder looks ahead for its block ends while it reads
-// the blocks before them.
-constexpr size_t kReadWindow = 4 << 20;
+// read in large windows and served from them. Keyed by descriptor. The
+// windows lie on multiples of their size, so each part of the file is
+// fetched once while the reads move forward: three of them, because the
+// decoder looks up to four blocks (4 MiB) ahead for its block ends while it
+// reads the blocks before them. Larger windows read no faster here, and
+// each read leaves a buffer of its size for the browser to collect: with
+// 8 MiB windows the tab grew by twice as much while it restored.
+constexpr int64_t kReadWindow = 4 << 20;
+constexpr int kWindows = 3;
 struct Window {
     std::vector<uint8_t> bytes;
-    int64_t at = 0;  // file offset of bytes[0]
-    bool holds(int64_t offset) const { return offset >= at && offset < at + static_cast<int64_t>(bytes.size()); }
+    int64_t at = -1;     // file offset of bytes[0], a multiple of kReadWindow
+    uint64_t used = 0;   // when it was last read from
 };
 struct ReadWindow {
-    Window windows[2];
-    int next = 0;     // the one to fill next
+    Window windows[kWindows];
+    uint64_t clock = 0;
     int64_t pos = 0;  // where read() goes on
 };
 std::unordered_map<intptr_t, ReadWindow>& readWindows() {
@@ -121,15 +126,21 @@ size_t InputFile::readAt(void* buffer, size_t n, int64_t offset) {
     size_t got = 0;
     while (got < n && offset + static_cast<int64_t>(got) < size_) {
         const int64_t at = offset + static_cast<int64_t>(got);
-        Window* win = w.windows[0].holds(at) ? &w.windows[0] : w.windows[1].holds(at) ? &w.windows[1] : nullptr;
+        const int64_t start = at - at % kReadWindow;
+        Window* win = nullptr;
+        for (Window& candidate : w.windows)
+            if (candidate.at == start) win = &candidate;
         if (!win) {
-            win = &w.windows[w.next];
-            w.next ^= 1;
-            win->bytes.resize(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(kReadWindow), size_ - at)));
+            // The one read from longest ago gives way.
+            win = &w.windows[0];
+            for (Window& candidate : w.windows)
+                if (candidate.used < win->used) win = &candidate;
+            win->at = -1;
+            win->bytes.resize(static_cast<size_t>(std::min(kReadWindow, size_ - start)));
             size_t filled = 0;
             while (filled < win->bytes.size()) {
                 ssize_t r = ::pread(static_cast<int>(fd_), win->bytes.data() + filled, win->bytes.size() - filled,
-                                    static_cast<off_t>(at) + static_cast<off_t>(filled));
+                                    static_cast<off_t>(start) + static_cast<off_t>(filled));
                 if (r < 0) {
                     win->bytes.clear();
                     raiseFileError(errno, FileOp::Read, path_);
@@ -138,12 +149,11 @@ size_t InputFile::readAt(void* buffer, size_t n, int64_t offset) {
                 filled += static_cast<size_t>(r);
             }
             win->bytes.resize(filled);
-            win->at = at;
-            if (filled == 0) break;
-        } else {
-            w.next = win == &w.windows[0] ? 1 : 0;
+            win->at = start;
         }
-        const size_t from = static_cast<size_t>(at - win->at);
+        win->used = ++w.clock;
+        const auto from = static_cast<size_t>(at - start);
+        if (from >= win->bytes.size()) break;  // the file is shorter than it was
         const size_t take = std::min(n - got, win->bytes.size() - from);
         std::memcpy(p + got, win->bytes.data() + from, take);
         got += take;

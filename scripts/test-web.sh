@@ -15,4 +15,5 @@ fi
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 cmake --preset web >/dev/null
 cmake --build --preset web
+node build-web/bin/howa_web_kernel_test.js
 node --test web/tests/page_test.mjs

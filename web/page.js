@@ -1,6 +1,9 @@
 // The page: chooses, drops and pastes; the worker does the work and sends
-// the outputs back in blocks, which are saved as they come (the save picker
-// where the browser has it, else a download of the collected parts).
+// the outputs back in parts. They are collected and downloaded at the end,
+// or, where the browser has the save picker and the user asks for it during
+// the run (保存先を選ぶ…: the picker opens only in answer to a click, and the
+// output's name is known once the worker has opened it), written straight
+// into the chosen file, so that the browser need not hold the output.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
@@ -27,7 +30,7 @@ function startWorker() {
     e.preventDefault();
     if (!running) return;
     showMessage(e.message || "", 0);
-    outputs.clear();
+    dropOutputs();
     worker.terminate();
     startWorker();
     finish(2);
@@ -51,7 +54,7 @@ function showMessage(text, icon) {
   $("message-ok").focus();
 }
 
-// Names saved so far, for whoever drives the page.
+// Names downloaded so far, for whoever drives the page.
 window.howaSaved = [];
 // Messages shown so far, likewise.
 window.howaMessages = [];
@@ -78,31 +81,122 @@ function onWorkerMessage(e) {
   case "progress": $("progress").value = m.value; break;
   case "caption": $("caption").textContent = m.text; break;
   case "message": showMessage(m.text, m.icon); break;
-  case "open": outputs.set(m.id, {name: m.name, parts: []}); break;
+  case "open":
+    outputs.set(m.id, {name: m.name, parts: [], writer: null, writing: Promise.resolve()});
+    if (window.showSaveFilePicker) $("save-as").disabled = false;
+    break;
   // Each block becomes a Blob at once: the browser keeps blob data outside
   // the page's heap (on disk when it grows large), so the tab does not hold
   // the output.
-  case "data": outputs.get(m.id).parts.push(new Blob([m.buffer])); break;
+  case "data": {
+    const out = outputs.get(m.id);
+    if (out.writer) write(out, new Blob([m.buffer]));
+    else out.parts.push(new Blob([m.buffer]));
+    break;
+  }
   case "commit": {
     const out = outputs.get(m.id);
     outputs.delete(m.id);
-    save(out.name, out.parts);
+    $("save-as").disabled = true;
+    pending.push((out.choosing || Promise.resolve()).then(() => commit(out)));
     break;
   }
-  case "discard": outputs.delete(m.id); break;
+  case "discard": abandon(outputs.get(m.id)); outputs.delete(m.id); break;
   case "broken": brokenWorker = true; break;
-  case "done":
-    finish(m.result);
+  case "done": {
+    // Finished when what went into chosen files is there too.
+    const saving = pending, token = runToken;
+    pending = [];
+    Promise.all(saving).then(() => m.result, (e) => {
+      showMessage(String(e && e.message || e), 1);
+      return 2;
+    }).then((result) => { if (token === runToken) finish(result); });
     if (brokenWorker) {
       worker.terminate();
       startWorker();
     }
     break;
   }
+  }
+}
+
+// Writes into a chosen file go one after another; the run's end waits for them.
+let pending = [];
+function write(out, data) {
+  const writer = out.writer;
+  out.writing = out.writing.then(() => writer.write(data));
+}
+
+// What was written into a chosen file is dropped (the browser keeps it
+// aside until close).
+function abandon(out) {
+  if (!out) return;
+  out.abandoned = true;
+  if (out.writer && !out.closing) {
+    const writer = out.writer;
+    out.writer = null;
+    out.writing = out.writing.then(() => writer.abort(), () => writer.abort());
+  }
+}
+
+// Asks where the output being made goes; what came so far is written
+// there first. The output waits for the answer before it is saved.
+function chooseDestination() {
+  const out = [...outputs.values()].find((o) => !o.writer && !o.choosing);
+  if (!out || !window.showSaveFilePicker) return;
+  $("save-as").disabled = true;
+  out.choosing = (async () => {
+    try {
+      const handle = await window.showSaveFilePicker({suggestedName: out.name});
+      out.writer = await handle.createWritable();
+    } catch (e) {
+      // Cancelled: the output downloads at the end as before, unless the
+      // user asks again.
+      out.choosing = null;
+      $("save-as").disabled = !outputs.has(outputKey(out));
+      return;
+    }
+    if (out.abandoned) {
+      abandon(out);
+      return;
+    }
+    const parts = out.parts;
+    out.parts = [];
+    for (const part of parts) write(out, part);
+  })();
+}
+
+// A stop before the last writes are in still drops the file.
+const closing = new Set();
+function outputKey(out) {
+  for (const [key, o] of outputs) if (o === out) return key;
+  return -1;
+}
+
+function commit(out) {
+  if (out.writer) {
+    const writer = out.writer;
+    out.closing = true;
+    closing.add(out);
+    out.writing = out.writing.then(() => (out.abandoned ? writer.abort() : writer.close()))
+      .finally(() => closing.delete(out));
+    return out.writing;
+  }
+  save(out.name, out.parts);
+  return Promise.resolve();
+}
+
+function dropOutputs() {
+  for (const out of [...outputs.values(), ...closing]) abandon(out);
+  outputs.clear();
+  pending = [];
 }
 
 let startedAt = 0;
+let runToken = 0;
 function finish(result) {
+  ++runToken;
+  $("save-as").disabled = true;
   // How long the run took, for whoever drives the page.
   window.howaLastMs = performance.now() - startedAt;
   running = false;
@@ -119,6 +213,8 @@ async function run(file, action) {
   $("copy").disabled = true;
   lastText = null;
   $("stop").disabled = false;
+  $("save-as").hidden = !window.showSaveFilePicker;
+  $("save-as").disabled = true;
   await workerReady;
   const typeOfDec = Number(document.querySelector("input[name=mode]:checked").value);
   const typeOfCmp = Number($("kind").value);
@@ -131,7 +227,7 @@ function stop() {
   if (!running || !confirm(stopQuestion)) return;
   if (!running) return;
   worker.terminate();
-  outputs.clear();
+  dropOutputs();
   startWorker();
   finish(1);
   $("caption").textContent = "ホワリン-中止されました。";
@@ -189,6 +285,7 @@ $("copy").addEventListener("click", async () => {
   $("caption").textContent = "コピーしました。";
 });
 $("stop").addEventListener("click", stop);
+$("save-as").addEventListener("click", chooseDestination);
 $("message-ok").addEventListener("click", () => { $("message").hidden = true; });
 document.querySelectorAll("input[name=mode]").forEach((r) =>
   r.addEventListener("change", () => { $("kind").disabled = $("mode-normal").checked; }));

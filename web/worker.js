@@ -3,27 +3,60 @@
 // /save/ stream back to the page as transferable buffers.
 "use strict";
 
+// Outputs go to the page in parts: each part becomes a Blob there. The
+// browser makes a few large Blobs much faster than many small ones (the
+// engine writes a block at a time, 640 KiB when converting), which counts
+// for a converted text, nine times its file's size; a restored file comes
+// in smaller parts, which kept the tab's memory down while it restored
+// (+155 MiB for 116 MiB, against +210 in 4 MiB parts).
+const kTextPart = 8 << 20;
+const kFilePart = 1 << 20;
+
 const sink = {
   next: 1,
+  parts: new Map(),
   open(path) {
     if (!path.startsWith("/save/")) return -1;
     const id = this.next++;
+    const size = path.endsWith("_E.txt") ? kTextPart : kFilePart;
+    this.parts.set(id, {bytes: new Uint8Array(size), used: 0});
     postMessage({type: "open", id, name: path.slice("/save/".length)});
     return id;
   },
+  send(id, part) {
+    if (part.used === 0) return;
+    const size = part.bytes.length;
+    const buffer = part.used === size ? part.bytes.buffer : part.bytes.slice(0, part.used).buffer;
+    postMessage({type: "data", id, buffer}, [buffer]);
+    part.bytes = new Uint8Array(size);
+    part.used = 0;
+  },
   write(id, bytes) {
-    const copy = bytes.slice();
-    postMessage({type: "data", id, buffer: copy.buffer}, [copy.buffer]);
+    const part = this.parts.get(id);
+    for (let at = 0; at < bytes.length;) {
+      const n = Math.min(bytes.length - at, part.bytes.length - part.used);
+      part.bytes.set(bytes.subarray(at, at + n), part.used);
+      part.used += n;
+      at += n;
+      if (part.used === part.bytes.length) this.send(id, part);
+    }
     return true;
   },
   commit(id) {
+    this.send(id, this.parts.get(id));
+    this.parts.delete(id);
     postMessage({type: "commit", id});
     return true;
   },
   discard(id) {
+    this.parts.delete(id);
     postMessage({type: "discard", id});
   },
 };
+
+// The module has no threads: the engine sizes its block pipeline (and so
+// how far its reads run ahead) for one core, which it asks the browser for.
+Object.defineProperty(navigator, "hardwareConcurrency", {value: 1});
 
 const ready = HowaModule({outputSink: sink, print() {}, printErr() {}}).then((M) => {
   for (const dir of ["/in", "/save", "/tmp"]) {

@@ -173,6 +173,24 @@ TEST_P(KernelTest, EqualsScalarOnMixedBodies) {
     }
 }
 
+// Each byte value followed by a trail-range byte, alone in a window of plain
+// records at every offset: the kernel's idea of a lead byte must be the
+// scalar decoder's at both ends of both ranges.
+TEST_P(KernelTest, EveryByteValueBesideAPlainWindow) {
+    for (unsigned b = 0; b < 256; ++b) {
+        for (uint8_t next : {uint8_t{0x41}, uint8_t{0x20}}) {
+            for (size_t offset : {0u, 1u, 31u, 62u, 63u, 64u}) {
+                Bytes body;
+                while (body.size() < offset) body.insert(body.end(), {'\t', 0x81, 0x40});
+                body.resize(offset);
+                body.insert(body.end(), {static_cast<uint8_t>(b), next, 0x81, 0x40});
+                while (body.size() < 256) body.insert(body.end(), {'\t', ' ', 0x81, 0x40});
+                EXPECT_EQ(fast(body), scalar(body)) << "byte " << b << ", then " << int{next} << ", at " << offset;
+            }
+        }
+    }
+}
+
 TEST_P(KernelTest, DamagedRecordAtEveryPosition) {
     std::mt19937 rng(3);
     const Bytes data = randomBytes(rng, 80);
@@ -212,11 +230,12 @@ TEST_P(KernelTest, EveryChunkSizeGivesTheOneShotResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelTest,
-                         ::testing::Values(BlankKernel::Portable, BlankKernel::Sse2, BlankKernel::Avx2),
+                         ::testing::Values(BlankKernel::Portable, BlankKernel::Sse2, BlankKernel::Avx2, BlankKernel::Wasm),
                          [](const ::testing::TestParamInfo<BlankKernel>& p) {
                              switch (p.param) {
                                  case BlankKernel::Portable: return std::string("Portable");
                                  case BlankKernel::Sse2: return std::string("Sse2");
+                                 case BlankKernel::Wasm: return std::string("Wasm");
                                  default: return std::string("Avx2");
                              }
                          });

@@ -4,6 +4,7 @@
 import {after, before, describe, it} from "node:test";
 import assert from "node:assert/strict";
 import {execFileSync, spawnSync} from "node:child_process";
+import {createHash} from "node:crypto";
 import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, utimesSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import path from "node:path";
@@ -399,6 +400,105 @@ describe("stop", () => {
     assert.equal(next.state, "finished");
     assert.deepEqual(next.files.map((f) => f.name), ["after_E.txt"]);
   });
+});
+
+// The browser's save picker cannot be answered headless: a stand-in answers
+// for it, when the test says so, with a file that keeps a digest of what was
+// written, and whether it was closed (saved) or aborted (dropped).
+describe("保存先を選ぶ…: the output goes into the chosen file", () => {
+  const standIn = () => {
+    window.howaPicked = {name: null, chunks: [], closed: false, aborted: false, digest: ""};
+    const answered = new Promise((resolve) => { window.howaAnswerPicker = resolve; });
+    // Writes wait while the gate is shut.
+    let open = () => {};
+    window.howaWritesGo = Promise.resolve();
+    window.howaShutWrites = () => { window.howaWritesGo = new Promise((resolve) => { open = resolve; }); };
+    window.howaOpenWrites = () => open();
+    // The furthest the bar went (it goes back to 0 at the end).
+    window.howaFurthest = 0;
+    const bar = document.getElementById("progress");
+    new MutationObserver(() => { window.howaFurthest = Math.max(window.howaFurthest, bar.value); })
+      .observe(bar, {attributes: true, attributeFilter: ["value"]});
+    window.showSaveFilePicker = async ({suggestedName}) => {
+      window.howaPicked.name = suggestedName;
+      if (await answered === "cancel") throw new DOMException("The user aborted a request.", "AbortError");
+      return {
+        async createWritable() {
+          return {
+            async write(data) {
+              await window.howaWritesGo;
+              window.howaPicked.chunks.push(data);
+            },
+            async close() {
+              const bytes = await new Blob(window.howaPicked.chunks).arrayBuffer();
+              const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+              window.howaPicked.digest = [...digest].map((b) => b.toString(16).padStart(2, "0")).join("");
+              window.howaPicked.chunks = [];  // the browser's blob storage holds only so much
+              window.howaPicked.closed = true;
+            },
+            async abort() { window.howaPicked.aborted = true; },
+          };
+        },
+      };
+    };
+  };
+  const cases = [
+    {name: "the picker cancelled: the output downloads as before", cancel: true},
+    {name: "chosen during the run: what came before and after is in it, nothing downloads", stop: null},
+    {name: "中止 while the picker is open: the chosen file is dropped, nothing downloads", stop: "picker open"},
+    {name: "中止 after the engine's end, before the last writes are in: dropped too", stop: "writing"},
+  ];
+  for (const c of cases) {
+    it(c.name, async () => {
+      const dir = freshFolder();
+      const input = path.join(dir, "大きい.bin");
+      const block = Buffer.alloc(1 << 20);
+      for (let i = 0; i < block.length; ++i) block[i] = (i * 2654435761) >>> 24;
+      writeFileSync(input, Buffer.concat(Array(24).fill(block)));
+      const result = await runPage(async (page) => {
+        await page.evaluate(standIn);
+        await page.setInputFiles("#file", input);
+        await page.click("#save-as", {timeout: 60000});
+        if (c.cancel) {
+          await page.evaluate(() => window.howaAnswerPicker("cancel"));
+          return;
+        }
+        // Parts have come while the picker is open; the run's end waits for it.
+        await page.waitForFunction(() => window.howaFurthest > 20, null, {timeout: 60000});
+        if (c.stop === "picker open") await page.click("#stop");
+        if (c.stop === "writing") await page.evaluate(() => window.howaShutWrites());
+        await page.evaluate(() => window.howaAnswerPicker("file"));
+        if (c.stop === "writing") {
+          // The engine is through (the bar back at 0); the page still writes.
+          await page.waitForFunction(() => document.getElementById("progress").value === 0, null, {timeout: 60000});
+          await page.click("#stop");
+          await page.evaluate(() => window.howaOpenWrites());
+        }
+      });
+      if (c.stop) await browser.page.waitForFunction(() => window.howaPicked.aborted, null, {timeout: 10000});
+      const picked = await browser.page.evaluate(() => window.howaPicked);
+      assert.equal(picked.name, "大きい_E.txt");
+      if (c.cancel) {
+        assert.equal(result.state, "finished");
+        assert.deepEqual(result.files.map((f) => f.name), ["大きい_E.txt"]);
+        assert.equal(cli(["convert", "--quiet", "--yes", "--mode", "normal", "大きい.bin"], dir).status, 0);
+        assert.ok(result.files[0].bytes.equals(readFileSync(path.join(dir, "大きい_E.txt"))));
+        return;
+      }
+      assert.deepEqual(result.files, []);
+      if (c.stop) {
+        assert.equal(result.state, "stopped");
+        assert.equal(picked.aborted, true);
+        assert.equal(picked.closed, false);
+      } else {
+        assert.equal(result.state, "finished");
+        assert.equal(picked.aborted, false);
+        assert.equal(cli(["convert", "--quiet", "--yes", "--mode", "normal", "大きい.bin"], dir).status, 0);
+        const expected = createHash("sha256").update(readFileSync(path.join(dir, "大きい_E.txt"))).digest("hex");
+        assert.equal(picked.digest, expected);
+      }
+    });
+  }
 });
 
 describe("howa.exe's howa-cli under wine", () => {
