@@ -315,18 +315,6 @@ void syncFileSystem(const std::string& folder) {
     if (r != 0) raiseFileError(e, FileOp::Write, folder);
 }
 
-FileIdentity fileIdentity(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
-}
-
-int permissionBits(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return -1;
-    return static_cast<int>(st.st_mode & 0777);
-}
-
 void AtomicOutput::discard() {
     if (fd_ >= 0) {
         ::close(static_cast<int>(fd_));
@@ -337,38 +325,6 @@ void AtomicOutput::discard() {
         tempPath_.clear();
     }
     forget(cleanupSlot_);
-}
-
-Lookup lookupPath(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Lookup::Missing;
-    if (S_ISREG(st.st_mode)) return Lookup::File;
-    if (S_ISDIR(st.st_mode)) return Lookup::Folder;
-    return Lookup::Other;
-}
-
-bool isPlainFile(const std::string& path) { return lookupPath(path) == Lookup::File; }
-
-bool isLinkEntry(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-bool isWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
-
-int64_t fileSize(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) raiseFileError(errno, FileOp::Read, path);
-    return static_cast<int64_t>(st.st_size);
-}
-
-std::string environmentText(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
-
-void deleteFile(const std::string& path) {
-    if (::unlink(path.c_str()) != 0) raiseFileError(errno, FileOp::Delete, path);
 }
 
 }  // namespace howa
