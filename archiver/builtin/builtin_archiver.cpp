@@ -100,25 +100,4 @@ int32_t BuiltinArchiver::extractFollowing(FollowStream& in, const MeltArgs& args
     return in.whole() ? extract(args) : 1;
 }
 
-std::FILE* openPartialBeside(const std::string& path, std::string& temp) {
-    int fd = -1;
-    try {
-        fd = static_cast<int>(createPartialFile(path, temp));
-    } catch (...) {
-        return nullptr;
-    }
-    std::FILE* f = ::fdopen(fd, "w+b");
-    if (!f) {
-        ::close(fd);
-        std::remove(temp.c_str());
-    }
-    return f;
-}
-
-int32_t commitTemp(const std::string& temp, const std::string& path) {
-    if (std::rename(temp.c_str(), path.c_str()) == 0) return 0;
-    std::remove(temp.c_str());
-    return 1;
-}
-
 }  // namespace howa::builtin
