@@ -29,19 +29,6 @@ namespace {
 
 constexpr int kExitOk = 0, kExitError = 1, kExitUsage = 2, kExitStopped = 130;
 
-class ArgumentList : public FileList {
-public:
-    int count() const override { return static_cast<int>(paths_.size()); }
-    std::string at(int index) const override {
-        return index >= 0 && index < count() ? paths_[static_cast<size_t>(index)] : std::string();
-    }
-    void append(const std::string& path) override { paths_.push_back(path); }
-    void RemoveListItem(int index) override { paths_.erase(paths_.begin() + index); }
-
-private:
-    std::vector<std::string> paths_;
-};
-
 class NoControls : public RunHost {
 public:
     explicit NoControls(UserSurface& ui) : ui_(ui) {}
@@ -67,7 +54,7 @@ OptionsRecord optionsFor(const Arguments& args) {
 
 // What a script needs besides the message: the file the error concerns, its
 // details, and every file that was left as it was.
-void reportUnfinished(const BatchRun& run, RunResult result, const ArgumentList& list) {
+void reportUnfinished(const BatchRun& run, RunResult result, const PathList& list) {
     const bool named = result == RunResult::Failed && run.lastError() != errSilent;
     if (named) {
         if (!run.lastErrorFile().empty()) std::cerr << "howa: 対象ファイル: " << run.lastErrorFile() << '\n';
@@ -85,7 +72,7 @@ void reportUnfinished(const BatchRun& run, RunResult result, const ArgumentList&
 int runBatch(const Arguments& args) {
     installInterruptHandler();
     TerminalSurface ui(args.yes, args.quiet);
-    ArgumentList list;
+    PathList list;
     std::vector<std::string> paths;
     for (const auto& f : args.files) paths.push_back(fullPath(f));
     AddFilesToList(paths, list, ui);

@@ -48,17 +48,6 @@ private:
     int last_ = -1;
 };
 
-class OneFileList : public FileList {
-public:
-    int count() const override { return static_cast<int>(paths_.size()); }
-    std::string at(int index) const override { return paths_.at(static_cast<size_t>(index)); }
-    void append(const std::string& path) override { paths_.push_back(path); }
-    void RemoveListItem(int index) override { paths_.erase(paths_.begin() + index); }
-
-private:
-    std::vector<std::string> paths_;
-};
-
 class NoControls : public RunHost {
 public:
     void EnableRunControls() override {}
@@ -86,7 +75,7 @@ EMSCRIPTEN_KEEPALIVE int howa_run(const char* path, int convert, const char* des
                                   int typeOfCmp) {
     using namespace howa;
     web::PageSurface ui;
-    web::OneFileList list;
+    PathList list;
     AddFilesToList({path}, list, ui);
     if (list.count() == 0) return 2;
     web::NoControls host;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace howa {
 
@@ -21,6 +22,21 @@ public:
     virtual void considerWidth(const std::string& /*path*/) {}
     virtual void applyWidth() {}
     virtual void repaint() {}
+};
+
+// A list kept in memory alone, for the fronts without a list box (the
+// command line's arguments, the page's one file).
+class PathList : public FileList {
+public:
+    int count() const override { return static_cast<int>(paths_.size()); }
+    std::string at(int index) const override {
+        return index >= 0 && index < count() ? paths_[static_cast<size_t>(index)] : std::string();
+    }
+    void append(const std::string& path) override { paths_.push_back(path); }
+    void RemoveListItem(int index) override { paths_.erase(paths_.begin() + index); }
+
+private:
+    std::vector<std::string> paths_;
 };
 
 // Entries are addressed by a 16-bit index.
