@@ -222,12 +222,12 @@ struct ClassifyAvx2 {
 // those of decodeWindows (stricter on bytes over 0x7F), so any other window
 // goes the scalar way too.
 HOWA_AVX512 size_t decodeAvx512(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
-    alignas(64) static constexpr std::array<uint8_t, 64> kLanes = [] {
+    static constexpr std::array<uint8_t, 64> kLanes = [] {
         std::array<uint8_t, 64> a{};
         for (unsigned k = 0; k < 64; ++k) a[k] = static_cast<uint8_t>(k);
         return a;
     }();
-    const __m512i lanes = _mm512_load_si512(kLanes.data());
+    const __m512i lanes = _mm512_loadu_si512(kLanes.data());
     const __m512i back1 = _mm512_sub_epi8(lanes, _mm512_set1_epi8(1));
     const __m512i back2 = _mm512_sub_epi8(lanes, _mm512_set1_epi8(2));
     const __m512i back4 = _mm512_sub_epi8(lanes, _mm512_set1_epi8(4));
@@ -296,7 +296,7 @@ HOWA_AVX512 size_t decodeAvx512(BlankDecodeState& s, const uint8_t* in, size_t n
         closed = _mm512_or_si512(closed, _mm512_maskz_set1_epi8(uint64_t{1} << firstSep,
                                                                 static_cast<char>(carry << firstSep)));
         const auto count = static_cast<unsigned>(std::popcount(idsp));
-        _mm512_mask_storeu_epi8(o, _bzhi_u64(~uint64_t{0}, count), _mm512_maskz_compress_epi8(idsp, closed));
+        _mm512_mask_storeu_epi8(o, (uint64_t{1} << count) - 1, _mm512_maskz_compress_epi8(idsp, closed));
         o += count;
         records += count;
         const unsigned start = 65u - static_cast<unsigned>(std::countl_zero(idsp));  // after the last IDSP
