@@ -115,7 +115,7 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
     // spare slots keep work queued for this thread to take up while it
     // waits, which on two cores is half the decoding.
     const size_t workers = BlockPipeline::workersFor(in.remaining(), kDecodeBlock, 11);
-    std::vector<Slot> slots(workers + 4);
+    std::vector<Slot> slots(workers ? workers + 4 : 1);  // alone, one slot keeps its buffers in the cache
     // A block decodes in well under a millisecond, so this thread may take
     // one up while it waits without holding up its own duties.
     BlockPipeline pipeline(workers, [&slots, &decodeSlot](size_t k) { decodeSlot(slots[k]); },
