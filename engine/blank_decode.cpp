@@ -258,58 +258,65 @@ HOWA_AVX512 size_t decodeAvx512(BlankDecodeState& s, const uint8_t* in, size_t n
             if (s.damaged) break;
             continue;
         }
-        const __m512i v = _mm512_loadu_si512(in + i);
-        const __m512i next = _mm512_loadu_si512(in + i + 1);
-        const uint64_t sp = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x20));
-        // Every byte over 0x7F but the IDSPs' leads sends the window the
-        // scalar way (a converted file holds none).
-        const uint64_t high = _mm512_movepi8_mask(v);
-        const uint64_t idsp = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0x81))),
-                                                          next, _mm512_set1_epi8(0x40));
-        const uint64_t digitsMask = ~(idsp | (idsp << 1) | skip);
-        const unsigned firstSep = idsp ? static_cast<unsigned>(std::countr_zero(idsp)) : 64u;
-        uint64_t run = digitsMask & (digitsMask >> 1);
-        run &= run >> 2;
-        run &= run >> 4;
-        run &= digitsMask >> 8;
-        if (high != idsp || carried + firstSep > 8 + skip || run) {
-            i += skip;
-            skip = 0;
-            scalar(i, kWindow);
-            i += kWindow;
-            if (s.damaged) break;
-            continue;
-        }
+        // The windows the fast path takes follow each other with no call
+        // between them, so the constants stay in registers.
+        bool fallback = false;
+        do {
+            const __m512i v = _mm512_loadu_si512(in + i);
+            const __m512i next = _mm512_loadu_si512(in + i + 1);
+            const uint64_t sp = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x20));
+            // Every byte over 0x7F but the IDSPs' leads sends the window the
+            // scalar way (a converted file holds none).
+            const uint64_t high = _mm512_movepi8_mask(v);
+            const uint64_t idsp = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0x81))),
+                                                              next, _mm512_set1_epi8(0x40));
+            const uint64_t digitsMask = ~(idsp | (idsp << 1) | skip);
+            const unsigned firstSep = idsp ? static_cast<unsigned>(std::countr_zero(idsp)) : 64u;
+            uint64_t run = digitsMask & (digitsMask >> 1);
+            run &= run >> 2;
+            run &= run >> 4;
+            run &= digitsMask >> 8;
+            if (high != idsp || carried + firstSep > 8 + skip || run) {
+                fallback = true;
+                break;
+            }
 
-        // Lane k and lane k - d lie in one record when every lane between is a digit.
-        const uint64_t with1 = digitsMask & (digitsMask << 1);
-        const uint64_t with2 = with1 & (with1 << 1);
-        const uint64_t with4 = with2 & (with2 << 2);
-        __m512i value = _mm512_maskz_mov_epi8(~sp & digitsMask, one);
-        // The values stay below 16 before the last step, so 16-bit shifts move no bit across lanes.
-        value = _mm512_add_epi8(value, _mm512_slli_epi16(_mm512_maskz_permutexvar_epi8(with1, back1, value), 1));
-        value = _mm512_add_epi8(value, _mm512_slli_epi16(_mm512_maskz_permutexvar_epi8(with2, back2, value), 2));
-        value = _mm512_add_epi8(value, _mm512_slli_epi16(_mm512_maskz_permutexvar_epi8(with4, back4, value), 4));
-        // An IDSP closes the record ending in the lane before it (none: an empty record, or the carry).
-        // The first one takes the digits the window before left (the state's value) on top.
-        __m512i closed = _mm512_maskz_permutexvar_epi8(digitsMask << 1, back1, value);
-        closed = _mm512_or_si512(closed, _mm512_maskz_set1_epi8(uint64_t{1} << firstSep,
-                                                                static_cast<char>(carry << firstSep)));
-        const auto count = static_cast<unsigned>(std::popcount(idsp));
-        _mm512_mask_storeu_epi8(o, (uint64_t{1} << count) - 1, _mm512_maskz_compress_epi8(idsp, closed));
-        o += count;
-        records += count;
-        const unsigned start = 65u - static_cast<unsigned>(std::countl_zero(idsp));  // after the last IDSP
-        skip = start > kWindow;
-        if (start >= kWindow) {
-            carry = 0;
-            carried = 0;
-        } else {
-            const __m512i last = _mm512_permutexvar_epi8(_mm512_set1_epi8(63), value);
-            carry = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(last))) & 0xFFu;
-            carried = static_cast<unsigned>(kWindow) - start;
-        }
+            // Lane k and lane k - d lie in one record when every lane between is a digit.
+            const uint64_t with1 = digitsMask & (digitsMask << 1);
+            const uint64_t with2 = with1 & (with1 << 1);
+            const uint64_t with4 = with2 & (with2 << 2);
+            const uint64_t ones = ~sp & digitsMask;
+            __m512i value = _mm512_maskz_mov_epi8(ones, one);
+            // The values stay below 16 before the last step, so 16-bit shifts move no bit across lanes.
+            value = _mm512_add_epi8(value, _mm512_slli_epi16(_mm512_maskz_permutexvar_epi8(with1, back1, value), 1));
+            value = _mm512_add_epi8(value, _mm512_slli_epi16(_mm512_maskz_permutexvar_epi8(with2, back2, value), 2));
+            value = _mm512_add_epi8(value, _mm512_slli_epi16(_mm512_maskz_permutexvar_epi8(with4, back4, value), 4));
+            // An IDSP closes the record ending in the lane before it (none: an empty record, or the carry).
+            // The first one takes the digits the window before left (the state's value) on top.
+            __m512i closed = _mm512_maskz_permutexvar_epi8(digitsMask << 1, back1, value);
+            closed = _mm512_or_si512(closed, _mm512_maskz_set1_epi8(uint64_t{1} << firstSep,
+                                                                    static_cast<char>(carry << firstSep)));
+            const auto count = static_cast<unsigned>(std::popcount(idsp));
+            _mm512_mask_storeu_epi8(o, (uint64_t{1} << count) - 1, _mm512_maskz_compress_epi8(idsp, closed));
+            o += count;
+            records += count;
+            const unsigned start = 65u - static_cast<unsigned>(std::countl_zero(idsp));  // after the last IDSP
+            skip = start > kWindow;
+            if (start >= kWindow) {
+                carry = 0;
+                carried = 0;
+            } else {
+                carried = static_cast<unsigned>(kWindow) - start;
+                carry = kReverse[(ones >> start) & 0xFF] >> (8 - carried);
+            }
+            i += kWindow;
+        } while (i + kLookahead <= n);
+        if (!fallback) break;
+        i += skip;
+        skip = 0;
+        scalar(i, kWindow);
         i += kWindow;
+        if (s.damaged) break;
     }
     i += skip;
     if (!s.damaged && i < n) scalar(i, n - i);
