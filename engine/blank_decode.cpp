@@ -237,7 +237,7 @@ HOWA_AVX512 size_t decodeAvx512(BlankDecodeState& s, const uint8_t* in, size_t n
     // 1 when an IDSP on the last window's last byte took this window's first
     // byte as its trail: the windows stay 64 bytes apart, so no load waits
     // for the window before to be classified.
-    uint64_t skip = 0;
+    size_t skip = 0;
     // The state lives in registers between the scalar calls (the output's
     // stores could otherwise alias it).
     uint32_t carry = s.value, carried = s.digits;
