@@ -67,5 +67,6 @@ BENCHMARK(DecodeScalar) SIZES;
 BENCHMARK_CAPTURE(DecodeKernel, Portable, howa::BlankKernel::Portable) SIZES;
 BENCHMARK_CAPTURE(DecodeKernel, Sse2, howa::BlankKernel::Sse2) SIZES;
 BENCHMARK_CAPTURE(DecodeKernel, Avx2, howa::BlankKernel::Avx2) SIZES;
+BENCHMARK_CAPTURE(DecodeKernel, Avx512, howa::BlankKernel::Avx512) SIZES;
 
 }  // namespace

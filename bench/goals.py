@@ -121,7 +121,7 @@ try:
         res = measure(jobs, opt.runs)
         with open("conv/F", "rb") as a, open("rest/F", "rb") as b:
             assert a.read() == b.read(), "restore gave other bytes"
-        report("restore of the 64 MiB file (goals: /cat <= 2.0; /base64 -d <= 0.6 on all, <= 1.0 on two)", res,
+        report("restore of the 64 MiB file (goals: /cat <= 3.0 on one, <= 2.0 on all; /base64 -d <= 0.6 on all, <= 1.0 on two)", res,
                [("restore/cat", "restore", "cat >/dev/null"), ("restore/base64 -d", "restore", "base64 -d")])
         for p in ("F.b64", "F.bin", "rest/F"):
             remove(p)
@@ -147,7 +147,7 @@ try:
             "howa info": ([howa, "info", "small.txt"], None, None, True),
         }
         res = measure(jobs, max(opt.runs, 31))
-        report("start-up (goal: <= 2.0 x base64 --version)", res,
+        report("start-up (goal: <= 1.5 x base64 --version)", res,
                [("--version/base64", "howa --version", "base64 --version"), ("info/base64", "howa info", "base64 --version")])
     packed = [g for g in ("gzip", "cab", "lzh") if g in opt.groups]
     if packed:
@@ -155,7 +155,7 @@ try:
         make_mixed("mixed/M", 64)
     pack_tool = os.path.join(os.path.dirname(howa), "howa-pack-tool")
     yardsticks = {
-        "gzip": ("gz", "pigz -9", ["sh", "-c", "pigz -9 -c mixed/M > M.gz"], "M.gz", 1.2, shutil.which("pigz")),
+        "gzip": ("gz", "pigz -9", ["sh", "-c", "pigz -9 -c mixed/M > M.gz"], "M.gz", 1.0, shutil.which("pigz")),
         "cab": ("cab", "gcab -cz", ["sh", "-c", "cd mixed && gcab -cz ../M.cab M"], "M.cab", 1.1, shutil.which("gcab")),
         "lzh": ("lzh", "LZH packer", [pack_tool, "lzh", os.path.join(work, "M.lzh"), os.path.join(work, "mixed", ""), "M"],
                 "M.lzh", 1.1, os.path.exists(pack_tool)),

@@ -42,7 +42,7 @@ size_t blankDecodeScalar(BlankDecodeState& state, const uint8_t* in, size_t n, u
 
 // The window kernels behind blankDecode, for tests and benchmarks: each one
 // gives the scalar result. blankDecode uses the best one the CPU has.
-enum class BlankKernel { Portable, Sse2, Avx2, Wasm };  // Wasm: WebAssembly SIMD
+enum class BlankKernel { Portable, Sse2, Avx2, Avx512, Wasm };  // Wasm: WebAssembly SIMD
 bool blankKernelAvailable(BlankKernel kernel);
 size_t blankDecodeWith(BlankKernel kernel, BlankDecodeState& state, const uint8_t* in, size_t n, uint8_t* out);
 

@@ -216,6 +216,119 @@ struct ClassifyAvx2 {
     }
 };
 
+#define HOWA_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+
+// With byte permutes and compression a window's records are worked out in
+// registers: each byte lane gathers the value of its record up to itself in
+// three doubling steps (records of the fast path have at most 8 digits), and
+// the lanes before the IDSPs are packed into the output. The checks are
+// those of decodeWindows (stricter on bytes over 0x7F), so any other window
+// goes the scalar way too.
+HOWA_AVX512 size_t decodeAvx512(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
+    static constexpr std::array<uint8_t, 64> kLanes = [] {
+        std::array<uint8_t, 64> a{};
+        for (unsigned k = 0; k < 64; ++k) a[k] = static_cast<uint8_t>(k);
+        return a;
+    }();
+    const __m512i lanes = _mm512_loadu_si512(kLanes.data());
+    const __m512i back1 = _mm512_sub_epi8(lanes, _mm512_set1_epi8(1));
+    const __m512i back2 = _mm512_sub_epi8(lanes, _mm512_set1_epi8(2));
+    const __m512i back4 = _mm512_sub_epi8(lanes, _mm512_set1_epi8(4));
+    const __m512i one = _mm512_set1_epi8(1);
+    uint8_t* o = out;
+    size_t i = 0;
+    // 1 when an IDSP on the last window's last byte took this window's first
+    // byte as its trail: the windows stay 64 bytes apart, so no load waits
+    // for the window before to be classified.
+    size_t skip = 0;
+    // The state lives in registers between the scalar calls (the output's
+    // stores could otherwise alias it).
+    uint32_t carry = s.value, carried = s.digits;
+    uint64_t records = s.records;
+    auto scalar = [&](size_t from, size_t len) {
+        s.value = carry;
+        s.digits = carried;
+        s.records = records;
+        o += blankDecodeScalar(s, in + from, len, o);
+        carry = s.value;
+        carried = s.digits;
+        records = s.records;
+    };
+    while (i + kLookahead <= n) {
+        if (s.pendingLead >= 0) {
+            scalar(i, 1);
+            ++i;
+            if (s.damaged) break;
+            continue;
+        }
+        // The windows the fast path takes follow each other with no call
+        // between them, so the constants stay in registers.
+        bool fallback = false;
+        do {
+            const __m512i v = _mm512_loadu_si512(in + i);
+            const __m512i next = _mm512_loadu_si512(in + i + 1);
+            const uint64_t sp = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(0x20));
+            // Every byte over 0x7F but the IDSPs' leads sends the window the
+            // scalar way (a converted file holds none).
+            const uint64_t high = _mm512_movepi8_mask(v);
+            const uint64_t idsp = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0x81))),
+                                                              next, _mm512_set1_epi8(0x40));
+            const uint64_t digitsMask = ~(idsp | (idsp << 1) | skip);
+            const unsigned firstSep = idsp ? static_cast<unsigned>(std::countr_zero(idsp)) : 64u;
+            uint64_t run = digitsMask & (digitsMask >> 1);
+            run &= run >> 2;
+            run &= run >> 4;
+            run &= digitsMask >> 8;
+            if (high != idsp || carried + firstSep > 8 + skip || run) {
+                fallback = true;
+                break;
+            }
+
+            // Lane k and lane k - d lie in one record when every lane between is a digit.
+            const uint64_t with1 = digitsMask & (digitsMask << 1);
+            const uint64_t with2 = with1 & (with1 << 1);
+            const uint64_t with4 = with2 & (with2 << 2);
+            const uint64_t ones = ~sp & digitsMask;
+            __m512i value = _mm512_maskz_mov_epi8(ones, one);
+            // The values stay below 16 before the last step, so 16-bit shifts move no bit across lanes.
+            value = _mm512_add_epi8(value, _mm512_slli_epi16(_mm512_maskz_permutexvar_epi8(with1, back1, value), 1));
+            value = _mm512_add_epi8(value, _mm512_slli_epi16(_mm512_maskz_permutexvar_epi8(with2, back2, value), 2));
+            value = _mm512_add_epi8(value, _mm512_slli_epi16(_mm512_maskz_permutexvar_epi8(with4, back4, value), 4));
+            // An IDSP closes the record ending in the lane before it (none: an empty record, or the carry).
+            // The first one takes the digits the window before left (the state's value) on top.
+            __m512i closed = _mm512_maskz_permutexvar_epi8(digitsMask << 1, back1, value);
+            closed = _mm512_or_si512(closed, _mm512_maskz_set1_epi8(uint64_t{1} << firstSep,
+                                                                    static_cast<char>(carry << firstSep)));
+            const auto count = static_cast<unsigned>(std::popcount(idsp));
+            _mm512_mask_storeu_epi8(o, (uint64_t{1} << count) - 1, _mm512_maskz_compress_epi8(idsp, closed));
+            o += count;
+            records += count;
+            const unsigned start = 65u - static_cast<unsigned>(std::countl_zero(idsp));  // after the last IDSP
+            skip = start > kWindow;
+            if (start >= kWindow) {
+                carry = 0;
+                carried = 0;
+            } else {
+                carried = static_cast<unsigned>(kWindow) - start;
+                carry = kReverse[(ones >> start) & 0xFF] >> (8 - carried);
+            }
+            i += kWindow;
+        } while (i + kLookahead <= n);
+        if (!fallback) break;
+        i += skip;
+        skip = 0;
+        scalar(i, kWindow);
+        i += kWindow;
+        if (s.damaged) break;
+    }
+    i += skip;
+    if (!s.damaged && i < n) scalar(i, n - i);
+    s.value = carry;
+    s.digits = carried;
+    s.records = records;
+    return static_cast<size_t>(o - out);
+}
+
 HOWA_AVX2 size_t decodeAvx2(BlankDecodeState& s, const uint8_t* in, size_t n, uint8_t* out) {
     return decodeWindows<ClassifyAvx2>(s, in, n, out);
 }
@@ -239,6 +352,13 @@ using DecodeFn = size_t (*)(BlankDecodeState&, const uint8_t*, size_t, uint8_t*)
 DecodeFn kernelFn(BlankKernel kernel) {
     switch (kernel) {
 #ifdef HOWA_X86
+        case BlankKernel::Avx512:
+            __builtin_cpu_init();
+            if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+                __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
+                return decodeAvx512;
+            return nullptr;
         case BlankKernel::Avx2:
             __builtin_cpu_init();
             if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
@@ -258,7 +378,7 @@ DecodeFn kernelFn(BlankKernel kernel) {
 }
 
 DecodeFn pickDecoder() {
-    for (BlankKernel k : {BlankKernel::Avx2, BlankKernel::Sse2, BlankKernel::Wasm})
+    for (BlankKernel k : {BlankKernel::Avx512, BlankKernel::Avx2, BlankKernel::Sse2, BlankKernel::Wasm})
         if (DecodeFn fn = kernelFn(k)) return fn;
     return decodePortable;
 }

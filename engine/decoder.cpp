@@ -140,7 +140,8 @@ private:
     // A block decodes in well under a millisecond, so this thread may take
     // one up while it waits without holding up its own duties.
     BodyBlocks(ConvertedInput& in, size_t workers)
-        : in_(in), form_(in.form()), bodyEnd_(in.end()), slots_(workers + 4),
+        // Alone, one slot keeps its buffers in the cache.
+        : in_(in), form_(in.form()), bodyEnd_(in.end()), slots_(workers ? workers + 4 : 1),
           pipeline_(workers, [this](size_t k) { decodeBlock(in_, form_, slots_[k]); },
                     BlockPipeline::CallerWaits::HelpingOut),
           planned_(in.position()) {}

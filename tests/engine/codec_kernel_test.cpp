@@ -230,13 +230,15 @@ TEST_P(KernelTest, EveryChunkSizeGivesTheOneShotResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelTest,
-                         ::testing::Values(BlankKernel::Portable, BlankKernel::Sse2, BlankKernel::Avx2, BlankKernel::Wasm),
+                         ::testing::Values(BlankKernel::Portable, BlankKernel::Sse2, BlankKernel::Avx2, BlankKernel::Avx512,
+                                           BlankKernel::Wasm),
                          [](const ::testing::TestParamInfo<BlankKernel>& p) {
                              switch (p.param) {
                                  case BlankKernel::Portable: return std::string("Portable");
                                  case BlankKernel::Sse2: return std::string("Sse2");
+                                 case BlankKernel::Avx2: return std::string("Avx2");
                                  case BlankKernel::Wasm: return std::string("Wasm");
-                                 default: return std::string("Avx2");
+                                 default: return std::string("Avx512");
                              }
                          });
 
