@@ -562,9 +562,11 @@ struct AboutSeen {
 AboutSeen gAboutSeen;
 
 void CALLBACK readAndCloseAbout(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
+    // Until the window is up the timer stays: a busy machine may fire it
+    // first, and a window nobody closes would hold the test for ever.
     HWND about = FindWindowW(win32::kAboutClass, nullptr);
     if (!about) return;
+    KillTimer(nullptr, id);
     gAboutSeen.window = about;
     GetClientRect(about, &gAboutSeen.client);
     for (const auto& d : kAboutWindowDesign) {
