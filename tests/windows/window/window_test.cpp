@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <regex>
 
 #include "archiver/about_rows.h"
@@ -562,9 +563,20 @@ struct AboutSeen {
 AboutSeen gAboutSeen;
 
 void CALLBACK readAndCloseAbout(HWND, UINT, UINT_PTR id, DWORD) {
-    // Until the window is up the timer stays: a busy machine may fire it
-    // first, and a window nobody closes would hold the test for ever.
-    HWND about = FindWindowW(win32::kAboutClass, nullptr);
+    // This thread's own version window: other tests run beside this one,
+    // each with a version window of its own, and closing theirs would leave
+    // ours open for ever. Until it is up the timer stays.
+    HWND about = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM found) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(w, name, 64);
+            if (std::wcscmp(name, win32::kAboutClass) != 0) return TRUE;
+            *reinterpret_cast<HWND*>(found) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&about));
     if (!about) return;
     KillTimer(nullptr, id);
     gAboutSeen.window = about;
