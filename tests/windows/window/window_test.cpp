@@ -562,21 +562,20 @@ struct AboutSeen {
 };
 AboutSeen gAboutSeen;
 
+BOOL CALLBACK findAboutWindow(HWND w, LPARAM found) {
+    wchar_t name[64] = {};
+    GetClassNameW(w, name, 64);
+    if (std::wcscmp(name, win32::kAboutClass) != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = w;
+    return FALSE;
+}
+
 void CALLBACK readAndCloseAbout(HWND, UINT, UINT_PTR id, DWORD) {
     // This thread's own version window: other tests run beside this one,
     // each with a version window of its own, and closing theirs would leave
     // ours open for ever. Until it is up the timer stays.
     HWND about = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM found) -> BOOL {
-            wchar_t name[64] = {};
-            GetClassNameW(w, name, 64);
-            if (std::wcscmp(name, win32::kAboutClass) != 0) return TRUE;
-            *reinterpret_cast<HWND*>(found) = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&about));
+    EnumThreadWindows(GetCurrentThreadId(), findAboutWindow, reinterpret_cast<LPARAM>(&about));
     if (!about) return;
     KillTimer(nullptr, id);
     gAboutSeen.window = about;
