@@ -14,6 +14,7 @@
 #include "engine/naming.h"
 #include "support/compressed_options.h"
 #include "support/scripted_surface.h"
+#include "support/sequential_archivers.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
 
@@ -21,24 +22,6 @@ namespace howa::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The same archivers, packing first and encoding after.
-class Sequential : public ArchiverPort {
-public:
-    explicit Sequential(ArchiverPort& real) : real_(real) {}
-    bool compressorPresent(int32_t kind) const override { return real_.compressorPresent(kind); }
-    int32_t compress(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
-                     const std::string& fileName) override {
-        return real_.compress(ui, kind, archivePath, folder, fileName);
-    }
-    void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder, bool showDialog,
-                     ExtractionRules& rules) override {
-        real_.meltArchive(ui, archivePath, destFolder, showDialog, rules);
-    }
-
-private:
-    ArchiverPort& real_;
-};
 
 std::string randomBytes(size_t n, unsigned seed) {
     std::mt19937 gen(seed);

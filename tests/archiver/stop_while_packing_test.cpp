@@ -16,6 +16,7 @@
 #include "engine/naming.h"
 #include "support/compressed_options.h"
 #include "support/scripted_surface.h"
+#include "support/sequential_archivers.h"
 #include "support/temp_dir.h"
 
 namespace howa::test {
@@ -117,25 +118,6 @@ TEST(StopWhilePacking, ExtractionStopsAndRemovesTheEntryItWasWriting) {
         EXPECT_EQ(readFile(work.file(r.name)), archive);
     }
 }
-
-
-// The same archivers, packing first and encoding after (no packer is followed).
-class Sequential : public ArchiverPort {
-public:
-    explicit Sequential(ArchiverPort& real) : real_(real) {}
-    bool compressorPresent(int32_t kind) const override { return real_.compressorPresent(kind); }
-    int32_t compress(UserSurface& ui, int32_t kind, const std::string& archivePath, const std::string& folder,
-                     const std::string& fileName) override {
-        return real_.compress(ui, kind, archivePath, folder, fileName);
-    }
-    void meltArchive(UserSurface& ui, const std::string& archivePath, const std::string& destFolder, bool showDialog,
-                     ExtractionRules& rules) override {
-        real_.meltArchive(ui, archivePath, destFolder, showDialog, rules);
-    }
-
-private:
-    ArchiverPort& real_;
-};
 
 const char* const kPackingCaption[] = {"CABで圧縮中・・・", "LZHで圧縮中・・・", "TARで圧縮中・・・"};
 
