@@ -19,6 +19,7 @@
 #include "support/error_of.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
+#include "melt_helpers.h"
 #include "tar_builder.h"
 #include "windows_archives.h"
 
@@ -28,21 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kFixtures = HOWA_FIXTURES;
-
-int32_t melt(const std::string& archive, const std::string& dest) {
-    ScriptedSurface ui;
-    return errorOf([&] { MeltArchive(ui, dllStates(), programArchivers(), 0, archive, dest, false); });
-}
-
-// Every file below root (links included, folders not), as relative paths.
-std::vector<std::string> tree(const std::string& root) {
-    std::vector<std::string> out;
-    if (!fs::exists(root)) return out;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (!e.is_directory() || e.is_symlink()) out.push_back(e.path().lexically_relative(root).string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 // Runs body in a child allowed openFiles open files (0: as the test runs)
 // and answers its exit code (-1 when it did not exit).

@@ -22,6 +22,7 @@
 #include "support/error_of.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
+#include "melt_helpers.h"
 #include "tar_builder.h"
 
 namespace howa::test {
@@ -36,21 +37,6 @@ std::string dataBin() {
     std::string s;
     for (int i = 0; i < 3000; ++i) s += static_cast<char>((i * 37 + i / 7) & 255);
     return s;
-}
-
-int32_t melt(const std::string& archive, const std::string& dest) {
-    ScriptedSurface ui;
-    return errorOf([&] { MeltArchive(ui, dllStates(), programArchivers(), 0, archive, dest, false); });
-}
-
-// Every file below root, as relative paths, links included.
-std::vector<std::string> tree(const std::string& root) {
-    std::vector<std::string> out;
-    if (!fs::exists(root)) return out;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (!e.is_directory() || e.is_symlink()) out.push_back(e.path().lexically_relative(root).string());
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 TEST(Extract, FixturesOfEveryKindMadeByIndependentTools) {

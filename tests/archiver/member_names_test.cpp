@@ -18,6 +18,7 @@
 #include "support/error_of.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
+#include "melt_helpers.h"
 #include "tool_run.h"
 #include "windows_archives.h"
 
@@ -37,11 +38,6 @@ std::vector<std::string> filesBelow(const std::string& root) {
             out.push_back(e.path().lexically_relative(fs::path(root)).string() + "=" + readFile(e.path().string()));
     std::sort(out.begin(), out.end());
     return out;
-}
-
-int32_t melt(const std::string& archive, const std::string& dest) {
-    ScriptedSurface ui;
-    return errorOf([&] { MeltArchive(ui, dllStates(), programArchivers(), 0, archive, dest, false); });
 }
 
 TEST(MemberNames, StoredBytesToNames) {
