@@ -255,6 +255,19 @@ private:
     int64_t size_ = 0, position_ = 0;
 };
 
+// What libarchive could take, in the first 512 bytes of a gzip member's
+// data, for a tar header or the start of one more filter's stream: true
+// whenever in doubt.
+bool mayBeTarOrFilter(const unsigned char* h) {
+    if ((h[0] == 0x1F && h[1] == 0x8B) || std::memcmp(h, "BZh", 3) == 0 || std::memcmp(h, "\xFD" "7zXZ", 5) == 0)
+        return true;
+    // Its tar reader takes a block of zeros for an archive's end, and any
+    // other header only with octal digits, spaces and NULs in the checksum.
+    for (size_t i = 148; i < 156; ++i)
+        if (h[i] != ' ' && h[i] != 0 && (h[i] < '0' || h[i] > '7')) return false;
+    return true;
+}
+
 // One gunzip into a folder: the inflating stream, and the file made once
 // the name is known.
 class Gunzip {
@@ -357,6 +370,42 @@ private:
 };
 
 }  // namespace
+
+bool startsWithPlainGzip(ByteSource& in) {
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK) return false;
+    unsigned char input[4096], head[512];
+    z.next_out = head;
+    z.avail_out = sizeof head;
+    int r = Z_OK;
+    bool plain = false;
+    while (z.avail_out > 0 && r != Z_STREAM_END) {
+        if (z.avail_in == 0) {
+            const int64_t n = in.read(input, sizeof input);
+            if (n <= 0) break;  // cut short, or not readable: in doubt
+            z.next_in = input;
+            z.avail_in = static_cast<uInt>(n);
+        }
+        r = inflate(&z, Z_NO_FLUSH);
+        if (r != Z_OK && r != Z_STREAM_END) break;
+    }
+    if (z.avail_out == 0) {
+        plain = !mayBeTarOrFilter(head);
+    } else if (r == Z_STREAM_END && z.avail_in == 0) {
+        // Less than a tar header in a member that nothing follows.
+        unsigned char more = 0;
+        plain = in.read(&more, 1) == 0;
+    }
+    inflateEnd(&z);
+    return plain;
+}
+
+bool holdsPlainGzip(const std::string& path) {
+    File in(std::fopen(path.c_str(), "rb"));
+    if (!in) return false;
+    FileSource source(in.get());
+    return startsWithPlainGzip(source);
+}
 
 int32_t gunzipInto(const std::string& archive, const std::string& destFolder, ExtractionRules* rules) {
     File in(std::fopen(archive.c_str(), "rb"));
