@@ -51,6 +51,7 @@ namespace {
 // reads, writes and joins the CRCs in order.
 constexpr size_t kPiece = 128 * 1024;
 constexpr size_t kDictionary = 32 * 1024;
+constexpr size_t kMostWorkers = 16;
 
 // A piece's input lies at kDictionary, the 32 KiB before it just below; its
 // output is written from the start of the same buffer, over what deflate
@@ -117,12 +118,12 @@ std::vector<unsigned char> gzipHeader(time_t mtime, int level, const std::string
 // deflated in order.
 class DeflatingPieces {
 public:
-    // This thread mostly waits here, so the workers may take most cores. It
-    // takes up no piece itself: deflating one takes milliseconds, in which
-    // the reading and writing would stand still (measured slower on 2 and
-    // 15 CPUs);
-    // eleven at most keep the deflate states and pieces (about 430 KiB each)
-    // within the memory a conversion may take, with the encoder following.
+    // This thread mostly waits here, so the workers may take every core, as
+    // pigz's do. It takes up no piece itself: deflating one takes
+    // milliseconds, in which the reading and writing would stand still
+    // (measured slower on 2 and 15 CPUs). Each worker costs about 0.42 MiB
+    // (its deflate state and piece): sixteen at most keep a conversion's
+    // peak near 13.4 MiB, the encoder following, within the 16 MiB it may take.
     DeflatingPieces(int64_t size, int level) : DeflatingPieces(workersFor(size), level) {}
 
     // Every piece is done before its state goes.
@@ -164,7 +165,7 @@ public:
 
 private:
     static size_t workersFor(int64_t size) {
-        const size_t workers = BlockPipeline::workersFor(size, kPiece, 10);
+        const size_t workers = BlockPipeline::workersFor(size, kPiece, kMostWorkers - 1);
         return workers > 0 ? workers + 1 : 0;
     }
     DeflatingPieces(size_t workers, int level)
