@@ -256,12 +256,13 @@ private:
     int64_t size_ = 0, position_ = 0;
 };
 
-// What libarchive could take, in the first 512 bytes of a gzip member's
-// data, for a tar header or the start of one more filter's stream: true
-// whenever in doubt.
-bool mayBeTarOrFilter(const unsigned char* h) {
-    if ((h[0] == 0x1F && h[1] == 0x8B) || std::memcmp(h, "BZh", 3) == 0 || std::memcmp(h, "\xFD" "7zXZ", 5) == 0)
-        return true;
+// What libarchive could take, in the first n bytes of a gzip member's data
+// (512 when there are that many), for a tar header or the start of one more
+// filter's stream: true whenever in doubt.
+bool mayBeTarOrFilter(const unsigned char* h, size_t n) {
+    auto starts = [&](const char* signature, size_t k) { return n >= k && std::memcmp(h, signature, k) == 0; };
+    if (starts("\x1F\x8B", 2) || starts("BZh", 3) || starts("\xFD" "7zXZ", 5)) return true;
+    if (n < 512) return false;  // too short for a tar header
     // Its tar reader takes a block of zeros for an archive's end, and any
     // other header only with octal digits, spaces and NULs in the checksum.
     for (size_t i = 148; i < 156; ++i)
@@ -390,12 +391,13 @@ bool startsWithPlainGzip(ByteSource& in) {
         r = inflate(&z, Z_NO_FLUSH);
         if (r != Z_OK && r != Z_STREAM_END) break;
     }
-    if (z.avail_out == 0) {
-        plain = !mayBeTarOrFilter(head);
+    const size_t got = sizeof head - z.avail_out;
+    if (got == sizeof head) {
+        plain = !mayBeTarOrFilter(head, got);
     } else if (r == Z_STREAM_END && z.avail_in == 0) {
         // Less than a tar header in a member that nothing follows.
         unsigned char more = 0;
-        plain = in.read(&more, 1) == 0;
+        plain = !mayBeTarOrFilter(head, got) && in.read(&more, 1) == 0;
     }
     inflateEnd(&z);
     return plain;
