@@ -1,6 +1,7 @@
 #include "gzip_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -68,6 +69,42 @@ struct Piece {
     bool ready = false;
 };
 
+// A piece deflate gains next to nothing on (random bytes, data packed
+// already): its bytes' order-0 entropy is within a quarter percent of eight
+// bits, and hardly any of them starts a match of four bytes with the 32 KiB
+// before it. Level 9 stores such a piece too, after searching it as long as
+// any other; stored at once, it comes out no larger.
+bool looksIncompressible(const unsigned char* data, size_t n, size_t dictionary) {
+    if (n < 4096) return false;
+    uint32_t counts[256] = {};
+    for (size_t i = 0; i < n; ++i) ++counts[data[i]];
+    double bits = 0;
+    for (uint32_t c : counts)
+        if (c) {
+            const double q = static_cast<double>(c) / static_cast<double>(n);
+            bits -= q * std::log2(q);
+        }
+    if (bits < 7.98) return false;
+    // Where each hash of four bytes was seen last, in the low 16 bits of
+    // the place (a small table: a match is missed now and then, and every
+    // one counted is checked).
+    constexpr size_t kSlots = 8192;
+    uint16_t last[kSlots] = {};
+    const unsigned char* const from = data - dictionary;
+    size_t matched = 0;
+    for (size_t i = 0; i + 4 <= dictionary + n; ++i) {
+        uint32_t word;
+        std::memcpy(&word, from + i, 4);
+        const size_t slot = (word * 2654435761u) >> 19;
+        const size_t distance = (i - last[slot]) & 0xFFFF;
+        last[slot] = static_cast<uint16_t>(i);
+        if (i >= dictionary && distance > 0 && distance <= std::min(i, kDictionary) &&
+            std::memcmp(from + i - distance, from + i, 4) == 0)
+            ++matched;
+    }
+    return matched * 500 < n;  // under 0.2 %
+}
+
 void deflatePiece(Piece& p, int level) {
     p.ok = false;
     if (!p.ready) {
@@ -78,6 +115,8 @@ void deflatePiece(Piece& p, int level) {
     }
     unsigned char* const base = p.in.data();
     unsigned char* const data = base + kDictionary;
+    const int pieceLevel = looksIncompressible(data, p.n, p.dictionary) ? 0 : level;
+    if (deflateParams(&p.z, pieceLevel, Z_DEFAULT_STRATEGY) != Z_OK) return;
     if (p.dictionary && deflateSetDictionary(&p.z, data - p.dictionary, static_cast<uInt>(p.dictionary)) != Z_OK) return;
     p.crc = crc32(0L, data, static_cast<uInt>(p.n));
     p.z.next_in = data;
