@@ -14,12 +14,15 @@ using HowaArchiveArchiversFn = void (*)(howa::ArchiverSet*);
 namespace howa::builtin {
 namespace {
 
+// Any address of this shared object, to find its file by.
+const char kHere = 0;
+
 // Beside this shared object, wherever it was loaded from (the build's lib
 // folder, an install's private one): never searched for.
 const std::string& archivesPath() {
     static const std::string path = [] {
         Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&archivesModule), &info) == 0 || !info.dli_fname) return std::string();
+        if (dladdr(&kHere, &info) == 0 || !info.dli_fname) return std::string();
         const std::string self = info.dli_fname;
         const size_t slash = self.rfind('/');
         return slash == std::string::npos ? std::string() : self.substr(0, slash + 1) + "libhowa_archives.so";
