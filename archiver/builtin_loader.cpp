@@ -1,6 +1,7 @@
-// The built-in archivers live in a shared object of their own (with
-// libarchive, libgcab and zlib behind them), loaded on first use so that a
-// start which never packs or extracts does not bind those libraries.
+// The built-in archivers live in shared objects of their own, loaded on first
+// use so that a start which never packs or extracts binds none of their
+// libraries: libhowa_builtin.so (zlib), which loads libhowa_archives.so
+// (libarchive, libgcab) beside it only for the archivers that need it.
 #include <dlfcn.h>
 
 #include "archiver.h"

@@ -105,7 +105,7 @@ void convertFollowed(EngineContext& ctx, const std::string& input, const std::st
     const FileIdentity before = fileIdentity(input);
     FollowedArchive follow;
     FollowedEncoder encoder(follow, archive, name.path(), rulesFor(ctx.replaceAgreed, input, name.path(), deleteInput),
-                            std::string(kMarkerCompressed), sizeOrZero(input));
+                            std::string(kMarkerCompressed), sizeOrZero(input), input);
     ctx.ui.setCaption(kPackingCaptions[code]);
     encoder.start();
     const int32_t result =

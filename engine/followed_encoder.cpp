@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "bits.h"
 #include "blank_codec.h"
@@ -33,6 +34,35 @@ int bitsOf(uint64_t n) {
     return bits;
 }
 
+// The input's samples: enough to see a stretch that packs otherwise, read
+// in well under a millisecond.
+constexpr size_t kSamples = 32;
+constexpr size_t kSampleBytes = 16 * 1024;
+
+// Order-0 entropy in bits per byte, over 8.
+double entropyShare(const uint8_t* p, size_t n) {
+    uint32_t counts[256] = {};
+    for (size_t i = 0; i < n; ++i) ++counts[p[i]];
+    double bits = 0;
+    for (uint32_t c : counts)
+        if (c) {
+            const double q = static_cast<double>(c) / static_cast<double>(n);
+            bits -= q * std::log2(q);
+        }
+    return bits / 8;
+}
+
+// f(share, bytes) for the bytes of from..to in each sample's stretch of the input.
+template <class F>
+void eachStretch(const std::vector<double>& samples, int64_t inputSize, uint64_t from, uint64_t to, F f) {
+    const double width = static_cast<double>(inputSize) / static_cast<double>(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double lo = std::max(static_cast<double>(from), static_cast<double>(i) * width);
+        const double hi = std::min(static_cast<double>(to), static_cast<double>(i + 1) * width);
+        if (hi > lo) f(samples[i], hi - lo);
+    }
+}
+
 std::string encoded(const uint8_t* data, size_t n) {
     std::string text(blankEncodeBound(n), '\0');
     text.resize(blankEncode(data, n, text.data()));
@@ -42,13 +72,14 @@ std::string encoded(const uint8_t* data, size_t n) {
 }  // namespace
 
 FollowedEncoder::FollowedEncoder(FollowedArchive& follow, std::string archivePath, std::string outputPath,
-                                 OutputRules rules, std::string marker, int64_t inputSize)
+                                 OutputRules rules, std::string marker, int64_t inputSize, std::string inputPath)
     : follow_(follow),
       archivePath_(std::move(archivePath)),
       outputPath_(std::move(outputPath)),
       rules_(rules),
       marker_(std::move(marker)),
       inputSize_(inputSize),
+      inputPath_(std::move(inputPath)),
       extension_(extensionField(fstrFindExtension(archivePath_))),
       block_(kBlock),
       text_(blankEncodeBound(kBlock)) {}
@@ -83,6 +114,7 @@ std::string FollowedEncoder::header(uint32_t size) const {
 
 void FollowedEncoder::run() {
     try {
+        sampleInput();
         if (follow() && !stopping_) finishFromArchive();
     } catch (...) {
         std::lock_guard lock(mutex_);
@@ -110,6 +142,46 @@ void FollowedEncoder::openOutput(int bits) {
     bits_ = bits;
 }
 
+void FollowedEncoder::sampleInput() {
+    if (inputPath_.empty() || inputSize_ < static_cast<int64_t>(4 * kSamples * kSampleBytes)) return;
+    try {
+        InputFile in(inputPath_);
+        std::vector<uint8_t> sample(kSampleBytes);
+        std::vector<double> shares;
+        for (size_t i = 0; i < kSamples; ++i) {
+            // From the middle of each stretch.
+            const auto at = static_cast<int64_t>((2 * i + 1) * static_cast<uint64_t>(inputSize_) / (2 * kSamples)) -
+                            static_cast<int64_t>(kSampleBytes / 2);
+            const size_t n = in.readAt(sample.data(), sample.size(), at);
+            if (n != sample.size()) return;  // changed meanwhile: the pace alone
+            shares.push_back(entropyShare(sample.data(), n));
+        }
+        samples_ = std::move(shares);
+    } catch (const HowaError&) {
+    }
+}
+
+double FollowedEncoder::sampledShare(uint64_t from, uint64_t to) const {
+    double sum = 0, weight = 0;
+    eachStretch(samples_, inputSize_, from, to, [&](double share, double bytes) {
+        sum += share * bytes;
+        weight += bytes;
+    });
+    return weight > 0 ? sum / weight : 0;
+}
+
+double FollowedEncoder::packedLength(uint64_t from, uint64_t to, double rate, double seen) const {
+    if (samples_.empty() || seen <= 0 || seen >= 1 || rate >= 1) return rate * static_cast<double>(to - from);
+    // A stretch as disordered as the one seen packs at its rate, random
+    // bytes not at all, and those between in proportion; a more orderly
+    // stretch packs better in proportion.
+    double out = 0;
+    eachStretch(samples_, inputSize_, from, to, [&](double share, double bytes) {
+        out += bytes * (share >= seen ? rate + (1 - rate) * (share - seen) / (1 - seen) : rate * share / seen);
+    });
+    return out;
+}
+
 uint64_t FollowedEncoder::estimate(uint64_t length) {
     const int share = follow_.inputShare();
     if (share < 0 || inputSize_ <= 0) return length;  // the packer tells no pace
@@ -124,7 +196,8 @@ uint64_t FollowedEncoder::estimate(uint64_t length) {
     if (consumed <= paceFrom_.consumed || length < paceFrom_.length) return length;
     const double rate =
         static_cast<double>(length - paceFrom_.length) / static_cast<double>(consumed - paceFrom_.consumed);
-    return std::max(length, length + static_cast<uint64_t>(rate * static_cast<double>(input - consumed)));
+    const double seen = samples_.empty() ? 0 : sampledShare(paceFrom_.consumed, consumed);
+    return std::max(length, length + static_cast<uint64_t>(packedLength(consumed, input, rate, seen)));
 }
 
 void FollowedEncoder::encodeRange(InputFile& in, uint64_t from, uint64_t to, bool keepPrefix) {

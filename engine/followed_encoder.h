@@ -31,9 +31,10 @@ class FollowedEncoder {
 public:
     // Encodes what follow publishes into outputPath; once the packing is
     // complete, the archive is read under archivePath. inputSize (the
-    // packed file's size) helps guess the archive's size.
+    // packed file's size) helps guess the archive's size, and so do samples
+    // of inputPath (the packed file) when named.
     FollowedEncoder(FollowedArchive& follow, std::string archivePath, std::string outputPath, OutputRules rules,
-                    std::string marker, int64_t inputSize);
+                    std::string marker, int64_t inputSize, std::string inputPath = {});
     ~FollowedEncoder();  // stops, and removes an output not committed
     FollowedEncoder(const FollowedEncoder&) = delete;
     FollowedEncoder& operator=(const FollowedEncoder&) = delete;
@@ -72,8 +73,16 @@ private:
     // The archive's size as the packer's pace tells: what is there, and the
     // input still to come at the rate of the last stretch, so that a file
     // whose second half packs otherwise than its first is seen soon after
-    // the change. The length alone when the packer tells no share.
+    // the change; where the samples of the input say the rest packs
+    // otherwise than that stretch, the rate is taken as they say. The
+    // length alone when the packer tells no share.
     uint64_t estimate(uint64_t length);
+    // Reads the samples of the input (none when it cannot be read).
+    void sampleInput();
+    // How the input from..to is likely to pack at the given rate of a
+    // stretch whose samples said seen: bytes out.
+    double packedLength(uint64_t from, uint64_t to, double rate, double seen) const;
+    double sampledShare(uint64_t from, uint64_t to) const;
     void openOutput(int bits);
     void encodeRange(InputFile& in, uint64_t from, uint64_t to, bool keepPrefix);
     std::string header(uint32_t size) const;
@@ -83,6 +92,10 @@ private:
     const OutputRules rules_;
     const std::string marker_;
     const int64_t inputSize_;
+    const std::string inputPath_;
+    // Order-0 entropy over 8 bits of samples spread evenly over the input,
+    // one for each of as many stretches (1 for random bytes).
+    std::vector<double> samples_;
     std::string extension_;  // the extension field of the archive's name
 
     std::unique_ptr<AtomicOutput> out_;

@@ -201,39 +201,50 @@ HowaHeader HeaderScanner::finish() {
 
 namespace {
 
-HowaHeader readHeader(const std::string& path, bool kindOnly) {
+HowaHeader readHeader(const std::string& path, bool kindOnly, std::optional<HowaHeader>* whole) {
     ConvertedInput in(path);
     if (in.fileSize() == 0) raise(errPastEnd, path + ": ファイルが空です。");
     HeaderScanner scanner(kindOnly);
-    // The first read is small: most files are judged by their first bytes.
-    std::vector<uint8_t> buf(kindOnly ? 4096 : 64 * 1024);
+    // The first read is small: most files are judged by their first bytes,
+    // and a small file is all there.
+    std::vector<uint8_t> buf(4096);
+    size_t n = 0, got = 0;
+    do {
+        got = in.readText(buf.data() + n, buf.size() - n);
+        n += got;
+    } while (got > 0 && buf.size() - n >= 64);  // readText takes 64 bytes at least
+    if (whole && got == 0) {
+        HeaderScanner full(false);
+        full.feed(buf.data(), n);
+        *whole = full.finish();
+    }
+    if (n == 0 || scanner.feed(buf.data(), n)) return scanner.finish();
+    buf.resize(64 * 1024);
     for (;;) {
-        size_t n = in.readText(buf.data(), buf.size());
+        n = in.readText(buf.data(), buf.size());
         if (n == 0 || scanner.feed(buf.data(), n)) break;
-        buf.resize(64 * 1024);
     }
     return scanner.finish();
 }
 
 }  // namespace
 
-HowaHeader readHowaHeader(const std::string& path) { return readHeader(path, false); }
+HowaHeader readHowaHeader(const std::string& path) { return readHeader(path, false, nullptr); }
 
-HowaHeader readHowaHeaderKind(const std::string& path) { return readHeader(path, true); }
+HowaHeader readHowaHeaderKind(const std::string& path, std::optional<HowaHeader>* whole) {
+    return readHeader(path, true, whole);
+}
 
 void clsManageHowaHead::pstrSetFileName(const std::string& strFielName) {
     path_ = strFielName;
-    header_ = readHowaHeaderKind(strFielName);
-    haveFull_ = false;
+    full_.reset();
+    header_ = readHowaHeaderKind(strFielName, &full_);
 }
 
 const HowaHeader& clsManageHowaHead::full() const {
-    if (!haveFull_) {
-        // A file with a marker was read to its header's end already.
-        full_ = header_.kind() == ckNotConverted ? readHowaHeader(path_) : header_;
-        haveFull_ = true;
-    }
-    return full_;
+    // A file with a marker was read to its header's end already.
+    if (!full_) full_ = header_.kind() == ckNotConverted ? readHowaHeader(path_) : header_;
+    return *full_;
 }
 
 ConvertedKind clsManageHowaHead::fudtJudHowaFile() const { return header_.kind(); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,9 @@ private:
 // cannot be read at all.
 HowaHeader readHowaHeader(const std::string& path);
 // The same, but stops early on a file no marker can match (see HeaderScanner);
-// enough for kind().
-HowaHeader readHowaHeaderKind(const std::string& path);
+// enough for kind(). A file whose first read held it whole gives whole, when
+// asked for, its readHowaHeader as well: a small file is read once.
+HowaHeader readHowaHeaderKind(const std::string& path, std::optional<HowaHeader>* whole = nullptr);
 
 class clsManageHowaHead {
 public:
@@ -93,8 +95,7 @@ private:
 
     std::string path_;
     HowaHeader header_;  // read for the kind only until more is asked for
-    mutable HowaHeader full_;
-    mutable bool haveFull_ = false;
+    mutable std::optional<HowaHeader> full_;
 };
 
 // The extension field for an extension, with each character's CP932 code

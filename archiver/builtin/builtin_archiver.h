@@ -46,6 +46,16 @@ protected:
     bool dialogWanted_ = false;
 };
 
+// Makes work the one of the command running on this thread (what
+// workGoesOn reports to and answers from), until the scope ends.
+class WorkScope {
+public:
+    explicit WorkScope(ArchiverWork* work);
+    ~WorkScope();
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+};
+
 // For the block loops of a command: tells the caller the share done (when
 // total is known) and false once the caller asked to stop, upon which the
 // loop fails as on a write error and its partial file goes.
@@ -58,9 +68,17 @@ FollowedArchive* followedPacking();
 // first); nothing when nobody follows.
 void publishWritten(std::FILE* out);
 
+// TAR32: gzip packing and plain gzip archives, with zlib alone; tar archives
+// (and anything else) it leaves to makeTarReader32's, loaded with
+// libarchive at the first such call.
+std::shared_ptr<Archiver> makeTar32();
+
+// The archivers read through libarchive and libgcab (libhowa_archives.so):
+// UNLHA32, CAB32, UNZIP32, UNRAR32, and TAR32's reading of any archive it
+// takes (a plain gzip included).
 std::shared_ptr<Archiver> makeUnlha32();
 std::shared_ptr<Archiver> makeCab32();
-std::shared_ptr<Archiver> makeTar32();
+std::shared_ptr<Archiver> makeTarReader32();
 std::shared_ptr<Archiver> makeUnzip32();
 std::shared_ptr<Archiver> makeUnrar32();
 

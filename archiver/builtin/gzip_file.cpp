@@ -1,6 +1,7 @@
 #include "gzip_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -51,6 +52,7 @@ namespace {
 // reads, writes and joins the CRCs in order.
 constexpr size_t kPiece = 128 * 1024;
 constexpr size_t kDictionary = 32 * 1024;
+constexpr size_t kMostWorkers = 16;
 
 // A piece's input lies at kDictionary, the 32 KiB before it just below; its
 // output is written from the start of the same buffer, over what deflate
@@ -67,6 +69,42 @@ struct Piece {
     bool ready = false;
 };
 
+// A piece deflate gains next to nothing on (random bytes, data packed
+// already): its bytes' order-0 entropy is within a quarter percent of eight
+// bits, and hardly any of them starts a match of four bytes with the 32 KiB
+// before it. Level 9 stores such a piece too, after searching it as long as
+// any other; stored at once, it comes out no larger.
+bool looksIncompressible(const unsigned char* data, size_t n, size_t dictionary) {
+    if (n < 4096) return false;
+    uint32_t counts[256] = {};
+    for (size_t i = 0; i < n; ++i) ++counts[data[i]];
+    double bits = 0;
+    for (uint32_t c : counts)
+        if (c) {
+            const double q = static_cast<double>(c) / static_cast<double>(n);
+            bits -= q * std::log2(q);
+        }
+    if (bits < 7.98) return false;
+    // Where each hash of four bytes was seen last, in the low 16 bits of
+    // the place (a small table: a match is missed now and then, and every
+    // one counted is checked).
+    constexpr size_t kSlots = 8192;
+    uint16_t last[kSlots] = {};
+    const unsigned char* const from = data - dictionary;
+    size_t matched = 0;
+    for (size_t i = 0; i + 4 <= dictionary + n; ++i) {
+        uint32_t word;
+        std::memcpy(&word, from + i, 4);
+        const size_t slot = (word * 2654435761u) >> 19;
+        const size_t distance = (i - last[slot]) & 0xFFFF;
+        last[slot] = static_cast<uint16_t>(i);
+        if (i >= dictionary && distance > 0 && distance <= std::min(i, kDictionary) &&
+            std::memcmp(from + i - distance, from + i, 4) == 0)
+            ++matched;
+    }
+    return matched * 500 < n;  // under 0.2 %
+}
+
 void deflatePiece(Piece& p, int level) {
     p.ok = false;
     if (!p.ready) {
@@ -77,6 +115,8 @@ void deflatePiece(Piece& p, int level) {
     }
     unsigned char* const base = p.in.data();
     unsigned char* const data = base + kDictionary;
+    const int pieceLevel = looksIncompressible(data, p.n, p.dictionary) ? 0 : level;
+    if (deflateParams(&p.z, pieceLevel, Z_DEFAULT_STRATEGY) != Z_OK) return;
     if (p.dictionary && deflateSetDictionary(&p.z, data - p.dictionary, static_cast<uInt>(p.dictionary)) != Z_OK) return;
     p.crc = crc32(0L, data, static_cast<uInt>(p.n));
     p.z.next_in = data;
@@ -117,12 +157,12 @@ std::vector<unsigned char> gzipHeader(time_t mtime, int level, const std::string
 // deflated in order.
 class DeflatingPieces {
 public:
-    // This thread mostly waits here, so the workers may take most cores. It
-    // takes up no piece itself: deflating one takes milliseconds, in which
-    // the reading and writing would stand still (measured slower on 2 and
-    // 15 CPUs);
-    // eleven at most keep the deflate states and pieces (about 430 KiB each)
-    // within the memory a conversion may take, with the encoder following.
+    // This thread mostly waits here, so the workers may take every core, as
+    // pigz's do. It takes up no piece itself: deflating one takes
+    // milliseconds, in which the reading and writing would stand still
+    // (measured slower on 2 and 15 CPUs). Each worker costs about 0.42 MiB
+    // (its deflate state and piece): sixteen at most keep a conversion's
+    // peak near 13.4 MiB, the encoder following, within the 16 MiB it may take.
     DeflatingPieces(int64_t size, int level) : DeflatingPieces(workersFor(size), level) {}
 
     // Every piece is done before its state goes.
@@ -164,7 +204,7 @@ public:
 
 private:
     static size_t workersFor(int64_t size) {
-        const size_t workers = BlockPipeline::workersFor(size, kPiece, 10);
+        const size_t workers = BlockPipeline::workersFor(size, kPiece, kMostWorkers - 1);
         return workers > 0 ? workers + 1 : 0;
     }
     DeflatingPieces(size_t workers, int level)
@@ -254,6 +294,20 @@ private:
     FILE* f_;
     int64_t size_ = 0, position_ = 0;
 };
+
+// What libarchive could take, in the first n bytes of a gzip member's data
+// (512 when there are that many), for a tar header or the start of one more
+// filter's stream: true whenever in doubt.
+bool mayBeTarOrFilter(const unsigned char* h, size_t n) {
+    auto starts = [&](const char* signature, size_t k) { return n >= k && std::memcmp(h, signature, k) == 0; };
+    if (starts("\x1F\x8B", 2) || starts("BZh", 3) || starts("\xFD" "7zXZ", 5)) return true;
+    if (n < 512) return false;  // too short for a tar header
+    // Its tar reader takes a block of zeros for an archive's end, and any
+    // other header only with octal digits, spaces and NULs in the checksum.
+    for (size_t i = 148; i < 156; ++i)
+        if (h[i] != ' ' && h[i] != 0 && (h[i] < '0' || h[i] > '7')) return false;
+    return true;
+}
 
 // One gunzip into a folder: the inflating stream, and the file made once
 // the name is known.
@@ -357,6 +411,43 @@ private:
 };
 
 }  // namespace
+
+bool startsWithPlainGzip(ByteSource& in) {
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK) return false;
+    unsigned char input[4096], head[512];
+    z.next_out = head;
+    z.avail_out = sizeof head;
+    int r = Z_OK;
+    bool plain = false;
+    while (z.avail_out > 0 && r != Z_STREAM_END) {
+        if (z.avail_in == 0) {
+            const int64_t n = in.read(input, sizeof input);
+            if (n <= 0) break;  // cut short, or not readable: in doubt
+            z.next_in = input;
+            z.avail_in = static_cast<uInt>(n);
+        }
+        r = inflate(&z, Z_NO_FLUSH);
+        if (r != Z_OK && r != Z_STREAM_END) break;
+    }
+    const size_t got = sizeof head - z.avail_out;
+    if (got == sizeof head) {
+        plain = !mayBeTarOrFilter(head, got);
+    } else if (r == Z_STREAM_END && z.avail_in == 0) {
+        // Less than a tar header in a member that nothing follows.
+        unsigned char more = 0;
+        plain = !mayBeTarOrFilter(head, got) && in.read(&more, 1) == 0;
+    }
+    inflateEnd(&z);
+    return plain;
+}
+
+bool holdsPlainGzip(const std::string& path) {
+    File in(std::fopen(path.c_str(), "rb"));
+    if (!in) return false;
+    FileSource source(in.get());
+    return startsWithPlainGzip(source);
+}
 
 int32_t gunzipInto(const std::string& archive, const std::string& destFolder, ExtractionRules* rules) {
     File in(std::fopen(archive.c_str(), "rb"));

@@ -17,6 +17,13 @@ int32_t gzipFile(const std::string& source, const std::string& target, const std
 // True when the file starts with the gzip signature.
 bool looksLikeGzip(const std::string& path);
 
+// True when in starts with a gzip member whose data libarchive would read
+// neither as a tar archive nor as another filter's stream (gzip, bzip2, xz):
+// one that gunzipInto alone unpacks as TAR32 does. False whenever in doubt.
+bool startsWithPlainGzip(ByteSource& in);
+// The same of a file.
+bool holdsPlainGzip(const std::string& path);
+
 // Unpacks a gzip file (members one after another) into destFolder, under the
 // stored name reduced to a plain file name, or, without a usable one, the
 // archive's name less its extension. 0 on success; kKeptFileResult, before

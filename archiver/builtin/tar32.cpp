@@ -1,9 +1,9 @@
-// TAR32: single files packed into gzip with zlib; .tar, tar inside gzip (or
-// another filter) read through libarchive, and a plain gzip unpacked with zlib.
+// TAR32's reading: .tar, tar inside gzip (or another filter) read through
+// libarchive, and a plain gzip unpacked with zlib. The program's TAR32
+// (tar32_gzip.cpp) packs itself and hands this what is no plain gzip.
 #include <archive.h>
 
 #include "builtin_archiver.h"
-#include "engine/paths.h"
 #include "gzip_file.h"
 
 namespace howa::builtin {
@@ -19,7 +19,6 @@ void tarReader(struct archive* a) {
 
 class Tar32 : public BuiltinArchiver {
 public:
-    bool publishesPacking() const override { return true; }
     int32_t Check(const std::string& path, int32_t mode) override {
         return BuiltinArchiver::Check(path, mode) == 1 || looksLikeGzip(path) ? 1 : 0;
     }
@@ -29,7 +28,6 @@ public:
 protected:
     ReaderSetup readerSetup() const override { return tarReader; }
     bool extractsWith(const CommandArgs& a) const override { return a.command == "-x"; }
-    bool packsWith(const CommandArgs& a) const override { return a.command == "-c"; }
 
     int32_t extract(const MeltArgs& args) override {
         if (checkWithLibarchive(args.archive, tarReader) == 1) return BuiltinArchiver::extract(args);
@@ -44,19 +42,10 @@ protected:
         if (tar) return in.whole() ? extract(args) : 1;
         return gunzipFrom(in, args.archive, args.dest, rules_);
     }
-
-    // "-c -z9 archive.gz folder file": one file into a gzip of that level.
-    int32_t pack(const PackArgs& args, const CommandArgs& cmd) override {
-        int level = 0;
-        for (const std::string& s : cmd.switches)
-            if (s.size() == 3 && s.rfind("-z", 0) == 0 && s[2] >= '1' && s[2] <= '9') level = s[2] - '0';
-        if (level == 0 || args.files.size() != 1) return 1;
-        return gzipFile(args.folder + args.files[0], args.archive, fstrStripPath(args.files[0]), level);
-    }
 };
 
 }  // namespace
 
-std::shared_ptr<Archiver> makeTar32() { return std::make_shared<Tar32>(); }
+std::shared_ptr<Archiver> makeTarReader32() { return std::make_shared<Tar32>(); }
 
 }  // namespace howa::builtin

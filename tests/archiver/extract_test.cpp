@@ -14,9 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "archiver/builtin/builtin_archiver.h"
 #include "archiver/builtin/gzip_file.h"
 #include "archiver/builtin/lzh_writer.h"
 #include "archiver/builtin/safe_extract.h"
+#include "archiver/manage_cmp_melt.h"
 #include "archiver/melt_archive.h"
 #include "engine/errors.h"
 #include "support/error_of.h"
@@ -375,6 +377,53 @@ TEST(Extract, GzipMembersFollowOneAnother) {
         struct stat st {};
         ASSERT_EQ(::stat(dir.file("out/" + std::string(r.name)).c_str(), &st), 0);
         EXPECT_EQ(st.st_mtime, r.mtime);
+    }
+}
+
+// TAR32 unpacks a gzip itself, without libarchive, only where libarchive
+// would read no tar nor another filter's stream inside: a tar in gzip (or
+// anything in doubt) goes to TAR32's reading, and either way the files are
+// those that reading gives.
+TEST(Extract, GzipUnpackedAloneOnlyWhereNoTarIsInside) {
+    TempDir work;
+    auto gzipOf = [&](const std::string& data) {
+        const std::string source = work.write("inner", data);
+        const std::string gz = work.file("inner.gz");
+        EXPECT_EQ(builtin::gzipFile(source, gz, "inner", 9), 0);
+        return readFile(gz);
+    };
+    std::string text;
+    while (text.size() < 5000) text += "plain words of a letter, ";
+    std::string octal = text;  // the checksum field of a tar header holds octal digits
+    octal.replace(148, 8, "0012345 ");
+    const struct {
+        const char* what;
+        std::string archive;
+        bool plain;
+    } rows[] = {
+        {"text", gzipOf(text), true},
+        {"less than a tar header", gzipOf("short"), true},
+        {"a tar inside", gzipOf(tarOf({{'0', "a.txt", "a"}, {'0', "b/c.txt", "c"}})), false},
+        {"a block of zeros inside", gzipOf(std::string(4096, '\0')), false},
+        {"octal digits where a tar's checksum goes", gzipOf(octal), false},
+        {"a gzip inside", gzipOf(gzipOf(text)), false},
+        {"a tar inside a gzip inside", gzipOf(gzipOf(tarOf({{'0', "a.txt", "a"}}))), false},
+        {"bzip2's signature inside", gzipOf("BZh9" + text), false},
+        {"less than a tar header, then another member", gzipOf("short") + gzipOf(text), false},
+        {"cut short", gzipOf(text).substr(0, 20), false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        TempDir dir;
+        const std::string archive = dir.write("packed.gz", r.archive);
+        EXPECT_EQ(builtin::holdsPlainGzip(archive), r.plain);
+        const int32_t whole = flngMeltTar(*builtin::makeTarReader32(), 0, archive, dir.file("whole"), false);
+        const int32_t got = flngMeltTar(*builtin::makeTar32(), 0, archive, dir.file("out"), false);
+        EXPECT_EQ(got, whole);
+        EXPECT_EQ(tree(dir.file("out")), tree(dir.file("whole")));
+        for (const std::string& name : tree(dir.file("whole")))
+            if (fs::is_regular_file(dir.file("whole/" + name)))
+                EXPECT_EQ(readFile(dir.file("out/" + name)), readFile(dir.file("whole/" + name))) << name;
     }
 }
 

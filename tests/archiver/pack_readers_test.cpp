@@ -137,6 +137,35 @@ TEST(PackReaders, GzIsReadByGzipAndSevenZip) {
                 {all[0], all[1], all[3], all[4], all[5], {"empty", ""}, {"one_piece", text(128 * 1024)}});
 }
 
+// A piece of random bytes is stored as it is, no larger than deflate would
+// make it; bytes that only look random byte by byte (a block repeated
+// within the window, fewer symbols than a byte holds) are still deflated.
+TEST(PackReaders, GzStoresOnlyWhatDeflateCannotPack) {
+    const std::string block = randomBytes(16 * 1024, 5);
+    std::string repeated;
+    while (repeated.size() < (1u << 20)) repeated += block;
+    std::string symbols = randomBytes(1 << 20, 6);
+    for (char& c : symbols) c = static_cast<char>(static_cast<unsigned char>(c) % 200);
+    const struct {
+        Data data;
+        double mostShare;  // archive size / input size at most
+    } rows[] = {
+        {{"random", randomBytes(1 << 20, 7)}, 1.001},
+        {{"a random block repeated", repeated}, 0.1},
+        {{"200 symbols at random", symbols}, 0.97},
+        {{"text after random bytes", randomBytes(300000, 8) + text(300000)}, 0.75},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.data.name);
+        TempDir dir;
+        dir.write("in.doc", r.data.bytes);
+        ASSERT_EQ(pack(Kind::Gz, dir.file("in.gz"), dir.path(), "in.doc"), 0);
+        EXPECT_LE(static_cast<double>(fs::file_size(dir.file("in.gz"))),
+                  r.mostShare * static_cast<double>(r.data.bytes.size()));
+        packAndRead(Kind::Gz, ".gz", {r.data});
+    }
+}
+
 TEST(PackReaders, LzhPacksUncompressibleDataStoredAndEmptyFiles) {
     // The stored form still reads back, in every reader.
     packAndRead(Kind::Lzh, ".lzh", {{"random_small", randomBytes(3000, 9)}, {"empty", ""}});

@@ -248,6 +248,82 @@ TEST(Cli, ArchiversListsTheProbeInTheVersionWindowsOrder) {
     EXPECT_NE(extra.err.find("archivers は引数を取りません"), std::string::npos) << extra.err;
 }
 
+// The shared objects the runs of howa-cli loaded, as the dynamic loader
+// reports them (LD_DEBUG=files, one report per process).
+std::string objectsLoadedBy(const test::TempDir& dir, const std::function<void()>& runs) {
+    const std::string reports = dir.file(".ld");
+    ::setenv("LD_DEBUG", "files", 1);
+    ::setenv("LD_DEBUG_OUTPUT", reports.c_str(), 1);
+    runs();
+    ::unsetenv("LD_DEBUG");
+    ::unsetenv("LD_DEBUG_OUTPUT");
+    std::string all;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind(".ld.", 0) == 0) {
+            all += test::readFile(e.path().string());
+            std::filesystem::remove(e.path());
+        }
+    return all;
+}
+
+// gzip packs and unpacks with zlib alone: its runs load no libarchive nor
+// libgcab, and work where the module holding them is missing, which then
+// leaves those archivers absent; CAB still loads that module.
+TEST(Cli, GzipRunsWithoutTheArchivesModuleThatOtherKindsLoad) {
+    const std::string data = randomBytes(300000, 11);
+    {
+        test::TempDir dir, out;
+        const std::string doc = dir.write("p.doc", data);
+        const std::string loaded = objectsLoadedBy(dir, [&] {
+            ASSERT_EQ(runCli(dir, {"convert", "--quiet", "--format", "gz", doc}).status, 0);
+            Result back = runCli(dir, {"restore", "--quiet", "--dest", out.path(), dir.file("p_E.txt")});
+            ASSERT_EQ(back.status, 0) << back.err;
+        });
+        EXPECT_TRUE(test::readFile(out.file("p.doc")) == data);
+        EXPECT_NE(loaded.find("libhowa_builtin.so"), std::string::npos);
+        EXPECT_EQ(loaded.find("libhowa_archives.so"), std::string::npos);
+        EXPECT_EQ(loaded.find("libarchive"), std::string::npos);
+        EXPECT_EQ(loaded.find("libgcab"), std::string::npos);
+        std::filesystem::remove(dir.file("p_E.txt"));
+        std::filesystem::remove(out.file("p.doc"));
+        const std::string cab = objectsLoadedBy(dir, [&] {
+            ASSERT_EQ(runCli(dir, {"convert", "--quiet", "--format", "cab", doc}).status, 0);
+            ASSERT_EQ(runCli(dir, {"restore", "--quiet", "--dest", out.path(), dir.file("p_E.txt")}).status, 0);
+        });
+        EXPECT_TRUE(test::readFile(out.file("p.doc")) == data);
+        EXPECT_NE(cab.find("libhowa_archives.so"), std::string::npos);
+    }
+
+    // The programs as installed, less libhowa_archives.so.
+    test::TempDir tree, dir, out;
+    const std::filesystem::path bin = std::filesystem::path(cliPath()).parent_path();
+    std::filesystem::create_directories(tree.file("bin"));
+    std::filesystem::create_directories(tree.file("lib/howa"));
+    std::filesystem::copy_file(bin / "howa-cli", tree.file("bin/howa-cli"));
+    for (const char* lib : {"libhowa_engine.so", "libhowa_builtin.so"})
+        std::filesystem::copy_file(bin / "../lib/howa" / lib, tree.file(std::string("lib/howa/") + lib));
+    ::setenv("HOWA_BIN_DIR", tree.file("bin").c_str(), 1);
+    const std::string doc = dir.write("p.doc", data);
+    Result probe = runCli(dir, {"archivers"});
+    Result packed = runCli(dir, {"convert", "--quiet", "--format", "gz", doc});
+    Result back = runCli(dir, {"restore", "--quiet", "--dest", out.path(), dir.file("p_E.txt")});
+    Result cab = runCli(dir, {"convert", "--quiet", "--format", "cab", "--dest", out.path(), doc});
+    ::setenv("HOWA_BIN_DIR", bin.string().c_str(), 1);
+    EXPECT_EQ(probe.out,
+              "UNLHA32.DLL ....なし\n"
+              "CAB32.DLL ....なし\n"
+              "TAR32.DLL ....Version. 1.00\n"
+              "UNZIP32.DLL ....なし\n"
+              "UNRAR32.DLL ....なし\n"
+              "UnGCA32.DLL ....なし\n");
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_TRUE(test::readFile(out.file("p.doc")) == data);
+    EXPECT_EQ(cab.status, 1);
+    EXPECT_NE(cab.err.find("圧縮形式が選択されていません。"), std::string::npos) << cab.err;
+    EXPECT_EQ(out.names(), std::vector<std::string>{"p.doc"});
+}
+
 TEST(Cli, QuestionsWithoutTerminalAreDeclinedUnlessYes) {
     test::TempDir dir;
     std::string plain = dir.write("p.doc", "plain");

@@ -214,6 +214,55 @@ TEST(FollowedEncoder, AnArchiveTooLargeForTheHeaderIsRefusedAsTooLarge) {
     }
 }
 
+// A file whose first half packs to a quarter and whose second half does not
+// pack at all: the pace of the first half alone guesses a header too short,
+// and the body would move once the archive outgrew it. The samples of the
+// input see the second half, and the first guess holds.
+TEST(FollowedEncoder, TheInputsSamplesGuessAFileThatPacksOtherwiseInItsSecondHalf) {
+    Followed r;
+    constexpr size_t kHalf = 6u << 20;
+    std::mt19937 gen(3);
+    std::string input(kHalf, ' ');
+    for (char& c : input)
+        if (gen() % 6 != 0) c = static_cast<char>('a' + gen() % 26);  // words of letters
+    input += randomBytes(kHalf, 4);
+    const std::string inputPath = r.work.write("input.bin", input);
+    // The archive: a quarter of the first half's length, then the second half's.
+    const std::string bytes = randomBytes(kHalf / 4 + kHalf, 5);
+    FollowedEncoder encoder(r.follow, r.archive, r.output, {}, std::string(kMarkerCompressed),
+                            static_cast<int64_t>(input.size()), inputPath);
+    encoder.start();
+    std::thread writer([&] {
+        const std::string partial = r.archive + ".partial";
+        FILE* f = std::fopen(partial.c_str(), "wb");
+        r.follow.writingAt(partial);
+        bool waited = false;
+        for (size_t at = 0; at < bytes.size(); at += kChunk) {
+            if (!waited && at > (1u << 20)) {
+                waitForPartialFileIn(r.work.folder());  // the first guess is made
+                waited = true;
+            }
+            const size_t n = std::min(kChunk, bytes.size() - at);
+            std::fwrite(bytes.data() + at, 1, n, f);
+            std::fflush(f);
+            r.follow.lengths.grew(at + n);
+            const size_t out = at + n;
+            const size_t in = out <= kHalf / 4 ? out * 4 : kHalf + (out - kHalf / 4);
+            r.follow.packed(static_cast<int64_t>(in), static_cast<int64_t>(input.size()));
+        }
+        std::fclose(f);
+        fs::rename(partial, r.archive);
+    });
+    writer.join();
+    waitForLengthTaken(encoder, r.follow, bytes.size());
+    r.follow.lengths.finish();
+    ASSERT_TRUE(encoder.complete(r.ui, false));
+    encoder.commit();
+    EXPECT_EQ(readFile(r.output), expectedFor(r));
+    EXPECT_TRUE(encoder.record().guessHeld);
+    EXPECT_EQ(encoder.record().copies, 0);
+}
+
 TEST(FollowedEncoder, AWriterThatGivesUpLeavesNoOutput) {
     Followed r;
     const std::string bytes = randomBytes(3u << 20, 5);

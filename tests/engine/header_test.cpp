@@ -40,6 +40,11 @@ TEST(HeaderReader, ReadsKindSizeAndExtension) {
         {"separators hidden in a character", blank("SSTSTS" "T") + "\x88\x81\x40\x81\x40" + "rest",
          ckNotConverted, -1, ""},
         {"extension run naming no character", blank("SSTSTS" "T|" "TSSSSSSSSSSSSSSS" "||S|"), ckNormal, 1, ""},
+        // No marker, yet a header's form: its size and extension are read,
+        // from a file read whole at once and from one read on.
+        {"unknown marker", blank("TTTTTT" "TS|" "TTSSSST|||"), ckNotConverted, 2, "a"},
+        {"unknown marker, a long body after", blank("TTTTTT" "TS|" "TTSSSST||") + std::string(9000, 'x'),
+         ckNotConverted, 2, "a"},
     };
     test::TempDir dir;
     for (const auto& r : rows) {

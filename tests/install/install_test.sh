@@ -66,6 +66,7 @@ esac
 # Exactly these files; nothing else (no test, bench or shot helper, no marker).
 want="usr/bin/howa
 usr/bin/howa-cli
+usr/lib/howa/libhowa_archives.so
 usr/lib/howa/libhowa_builtin.so
 usr/lib/howa/libhowa_engine.so
 usr/share/applications/$id.desktop
