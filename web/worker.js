@@ -1,6 +1,9 @@
 // The page's worker: the engine (WebAssembly) runs here, one file at a time.
-// The input is read in blocks from the chosen File (WORKERFS); outputs in
-// /save/ stream back to the page as transferable buffers.
+// The input is read in blocks from the chosen File: asynchronously, a few
+// blocks ahead of the engine, where the browser can suspend the module
+// while a read completes (suspend_reads.js), else synchronously through
+// WORKERFS. Outputs in /save/ stream back to the page as transferable
+// buffers.
 "use strict";
 
 // Outputs go to the page in parts: each part becomes a Blob there. The
@@ -54,17 +57,72 @@ const sink = {
   },
 };
 
+// The chosen file's reader: the engine asks for its read windows one after
+// another (after a look at the file's head and tail), so the windows that
+// follow the one asked for are read meanwhile, several at once (the
+// browser reads a file much faster so than one read at a time: 1.1 GB/s
+// against 0.4 here), and the module waits only for what has not come yet.
+// At most kAhead windows are in flight for each open file, never the file.
+const kAhead = 4;
+const reader = {
+  file: null,
+  path: "",
+  next: 1,
+  files: new Map(),
+  open(path) {
+    if (path !== this.path) return -1;
+    const id = this.next++;
+    this.files.set(id, {file: this.file, ahead: new Map()});
+    return id;
+  },
+  read(id, n, offset) {
+    const {file, ahead} = this.files.get(id);
+    const start = (at) => {
+      if (ahead.has(at)) return;
+      const bytes = file.slice(at, at + n).arrayBuffer();
+      bytes.catch(() => {});  // a window read ahead and never asked for
+      ahead.set(at, bytes);
+    };
+    start(offset);
+    const wanted = ahead.get(offset);
+    ahead.delete(offset);
+    // A look at the last window leaves the reads ahead of the body alone.
+    if (offset + n < file.size) {
+      for (const at of ahead.keys()) if (at < offset) ahead.delete(at);
+      for (let k = 1; k < kAhead && offset + k * n < file.size; ++k) start(offset + k * n);
+    }
+    return wanted.then((buffer) => new Uint8Array(buffer));
+  },
+  close(id) {
+    this.files.delete(id);
+  },
+};
+
 // The module has no threads: the engine sizes its block pipeline (and so
 // how far its reads run ahead) for one core, which it asks the browser for.
 Object.defineProperty(navigator, "hardwareConcurrency", {value: 1});
 
-const ready = HowaModule({outputSink: sink, print() {}, printErr() {}}).then((M) => {
+const ready = HowaModule({outputSink: sink, inputReader: reader, print() {}, printErr() {}}).then((M) => {
   for (const dir of ["/in", "/save", "/tmp"]) {
     try { M.FS.mkdir(dir); } catch (e) { /* already there */ }
   }
   postMessage({type: "ready", stopQuestion: M.UTF8ToString(M._howa_stop_question())});
   return M;
 });
+
+// Calls one of the module's entry points: as a promise that settles when
+// the engine is done, where its reads suspend it, else at once.
+async function call(M, name, args) {
+  const types = args.map((a) => (typeof a === "string" ? "string" : "number"));
+  if (!M.promising) return M.ccall(name, "number", types, args);
+  const strings = [];
+  const values = args.map((a) => (typeof a === "string" ? strings[strings.push(M.allocateUTF8(a)) - 1] : a));
+  try {
+    return await M.promising[name](...values);
+  } finally {
+    strings.forEach((p) => M._free(p));
+  }
+}
 
 onmessage = async (event) => {
   const M = await ready;
@@ -76,12 +134,15 @@ onmessage = async (event) => {
   }
   M.FS.mount(M.WORKERFS, {files: [file]}, "/in");
   const path = "/in/" + file.name;
+  if (M.promising) {
+    reader.file = file;
+    reader.path = path;
+  }
   let convert = action === "convert";
-  if (action === "auto") convert = M.ccall("howa_is_converted", "number", ["string"], [path]) === 0;
   let result = 2;
   try {
-    result = M.ccall("howa_run", "number", ["string", "number", "string", "number", "number"],
-                     [path, convert ? 1 : 0, "/save", typeOfDec, typeOfCmp]);
+    if (action === "auto") convert = (await call(M, "howa_is_converted", [path])) === 0;
+    result = await call(M, "howa_run", [path, convert ? 1 : 0, "/save", typeOfDec, typeOfCmp]);
   } catch (e) {
     // The module itself failed (memory, a trap): the error reporter's
     // message while it still answers, the page ends this worker after.
