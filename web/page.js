@@ -97,6 +97,8 @@ function onWorkerMessage(e) {
   case "commit": {
     const out = outputs.get(m.id);
     outputs.delete(m.id);
+    // Until it is saved, a stop still drops it (the picker may be open).
+    closing.add(out);
     $("save-as").disabled = true;
     pending.push((out.choosing || Promise.resolve()).then(() => commit(out)));
     break;
@@ -166,7 +168,8 @@ function chooseDestination() {
   })();
 }
 
-// A stop before the last writes are in still drops the file.
+// Outputs the engine finished that are not saved yet: a stop before the
+// picker's answer or before the last writes are in still drops them.
 const closing = new Set();
 function outputKey(out) {
   for (const [key, o] of outputs) if (o === out) return key;
@@ -177,12 +180,12 @@ function commit(out) {
   if (out.writer) {
     const writer = out.writer;
     out.closing = true;
-    closing.add(out);
     out.writing = out.writing.then(() => (out.abandoned ? writer.abort() : writer.close()))
       .finally(() => closing.delete(out));
     return out.writing;
   }
-  save(out.name, out.parts);
+  closing.delete(out);
+  if (!out.abandoned) save(out.name, out.parts);
   return Promise.resolve();
 }
 
