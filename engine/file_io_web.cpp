@@ -53,7 +53,6 @@ EM_JS(int, howa_source_read, (int handle, void* to, size_t n, double offset), {
         return bytes.length;
     }, (e) => (e && e.name === "NotFoundError" ? -2 : -1));
 });
-EM_JS(void, howa_source_close, (int handle), { Module["inputReader"].close(handle); });
 
 namespace howa {
 
@@ -131,11 +130,7 @@ InputFile::InputFile(const std::string& path) : path_(path) {
 
 InputFile::~InputFile() {
     if (fd_ >= 0) {
-        auto found = readWindows().find(fd_);
-        if (found != readWindows().end()) {
-            if (found->second.source >= 0) howa_source_close(found->second.source);
-            readWindows().erase(found);
-        }
+        readWindows().erase(fd_);
         ::close(static_cast<int>(fd_));
     }
 }

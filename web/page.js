@@ -90,8 +90,10 @@ function onWorkerMessage(e) {
   // the output.
   case "data": {
     const out = outputs.get(m.id);
-    if (out.writer) write(out, new Blob([m.buffer]));
-    else out.parts.push(new Blob([m.buffer]));
+    const part = new Blob([m.buffer]);
+    if (out.writer) write(out, part);
+    else out.parts.push(part);
+    worker.postMessage({type: "spare", buffer: m.buffer}, [m.buffer]);
     break;
   }
   case "commit": {

@@ -12,26 +12,39 @@
 // for a converted text, nine times its file's size; a restored file comes
 // in smaller parts, which kept the tab's memory down while it restored
 // (+155 MiB for 116 MiB, against +210 in 4 MiB parts).
+// The page sends each part's buffer back once it made its Blob, and the
+// parts that follow are filled into those again: a new buffer for every
+// part cost the engine's thread more than the copies themselves.
 const kTextPart = 8 << 20;
 const kFilePart = 1 << 20;
+const kSpares = 4;
 
 const sink = {
   next: 1,
   parts: new Map(),
+  spares: [],
   open(path) {
     if (!path.startsWith("/save/")) return -1;
     const id = this.next++;
     const size = path.endsWith("_E.txt") ? kTextPart : kFilePart;
-    this.parts.set(id, {bytes: new Uint8Array(size), used: 0});
+    this.parts.set(id, {bytes: this.buffer(size), used: 0});
     postMessage({type: "open", id, name: path.slice("/save/".length)});
     return id;
+  },
+  buffer(size) {
+    const k = this.spares.findIndex((b) => b.byteLength === size);
+    return k < 0 ? new Uint8Array(size) : new Uint8Array(this.spares.splice(k, 1)[0]);
+  },
+  // A buffer the page is done with.
+  spare(buffer) {
+    if (this.spares.length < kSpares) this.spares.push(buffer);
   },
   send(id, part) {
     if (part.used === 0) return;
     const size = part.bytes.length;
     const buffer = part.used === size ? part.bytes.buffer : part.bytes.slice(0, part.used).buffer;
     postMessage({type: "data", id, buffer}, [buffer]);
-    part.bytes = new Uint8Array(size);
+    part.bytes = this.buffer(size);
     part.used = 0;
   },
   write(id, bytes) {
@@ -57,44 +70,104 @@ const sink = {
   },
 };
 
-// The chosen file's reader: the engine asks for its read windows one after
-// another (after a look at the file's head and tail), so the windows that
-// follow the one asked for are read meanwhile, several at once (the
-// browser reads a file much faster so than one read at a time: 1.1 GB/s
-// against 0.4 here), and the module waits only for what has not come yet.
-// At most kAhead windows are in flight for each open file, never the file.
+// The chosen file's reader. The engine opens the file several times (its
+// checks look at the head and the tail first) and then asks for its read
+// windows (4 MiB) one after another: every open shares what was read, and
+// from each window the body asks for on, the file is read ahead in larger
+// chunks, several at once (the browser reads a file much faster so:
+// 1.1-1.4 GB/s in 16 MiB reads four at once, 0.3-0.6 in 4 MiB reads one at
+// a time, bench/web_reads.mjs); the module waits only for what has not come
+// yet. At most kAhead chunks are in flight or kept ahead, never the file.
+const kChunk = 16 << 20;
 const kAhead = 4;
+
+// The reads run in workers of their own, which may wait for them: the
+// browser hands an asynchronous read's bytes over on the thread that asked
+// for them, piece by piece, and this one is busy in the engine between its
+// reads (reading here, the engine waited for reads twice as long). Each
+// reading worker reads one chunk at a time (FileReaderSync), kReaders of
+// them at once; the bytes come back as transferred buffers.
+const kReaders = 2;
+function readingWorker() {
+  let file = null;
+  const reader = new FileReaderSync();
+  onmessage = (e) => {
+    const m = e.data;
+    if (m.type === "file") {
+      file = m.file;
+      return;
+    }
+    try {
+      const buffer = reader.readAsArrayBuffer(file.slice(m.from, m.to));
+      postMessage({run: m.run, from: m.from, buffer}, [buffer]);
+    } catch (error) {
+      postMessage({run: m.run, from: m.from, error: error.name});
+    }
+  };
+}
+
 const reader = {
   file: null,
   path: "",
-  next: 1,
-  files: new Map(),
-  open(path) {
-    if (path !== this.path) return -1;
-    const id = this.next++;
-    this.files.set(id, {file: this.file, ahead: new Map()});
-    return id;
-  },
-  read(id, n, offset) {
-    const {file, ahead} = this.files.get(id);
-    const start = (at) => {
-      if (ahead.has(at)) return;
-      const bytes = file.slice(at, at + n).arrayBuffer();
-      bytes.catch(() => {});  // a window read ahead and never asked for
-      ahead.set(at, bytes);
-    };
-    start(offset);
-    const wanted = ahead.get(offset);
-    ahead.delete(offset);
-    // A look at the last window leaves the reads ahead of the body alone.
-    if (offset + n < file.size) {
-      for (const at of ahead.keys()) if (at < offset) ahead.delete(at);
-      for (let k = 1; k < kAhead && offset + k * n < file.size; ++k) start(offset + k * n);
+  run: 0,
+  ranges: [],  // {from, to, bytes (a promise of the buffer), resolve, reject}
+  workers: [],
+  fetched: 0,
+  // The file the engine is about to read.
+  choose(file, path) {
+    if (!this.workers.length) {
+      const source = `"use strict";(${readingWorker})();`;
+      const url = URL.createObjectURL(new Blob([source], {type: "text/javascript"}));
+      for (let k = 0; k < kReaders; ++k) {
+        const worker = new Worker(url);
+        worker.onmessage = (e) => this.arrived(e.data);
+        this.workers.push(worker);
+      }
     }
-    return wanted.then((buffer) => new Uint8Array(buffer));
+    this.file = file;
+    this.path = path;
+    this.ranges = [];
+    ++this.run;
+    for (const worker of this.workers) worker.postMessage({type: "file", file});
   },
-  close(id) {
-    this.files.delete(id);
+  open(path) {
+    return path === this.path ? this.run : -1;
+  },
+  arrived({run, from, buffer, error}) {
+    const range = run === this.run && this.ranges.find((r) => r.from === from && !r.settled);
+    if (!range) return;  // dropped meanwhile
+    range.settled = true;
+    if (error) range.reject(new DOMException(error, error));
+    else range.resolve(buffer);
+  },
+  fetch(from, to) {
+    const range = {from, to};
+    range.bytes = new Promise((resolve, reject) => Object.assign(range, {resolve, reject}));
+    range.bytes.catch(() => {});  // a chunk read ahead and never asked for
+    this.ranges.push(range);
+    this.workers[this.fetched++ % kReaders].postMessage({type: "read", run: this.run, from, to});
+    return range;
+  },
+  read(run, n, offset) {
+    const size = this.file.size;
+    const end = Math.min(offset + n, size);
+    const range = this.ranges.find((r) => r.from <= offset && end <= r.to) || this.fetch(offset, end);
+    // A look at the tail leaves the reads ahead of the body alone.
+    if (end < size) {
+      this.ranges = this.ranges.filter((r) => r.to > offset);
+      const limit = Math.min(size, end + (kAhead - 1) * kChunk);
+      for (let ahead = end; ahead < limit;) {
+        const covering = this.ranges.find((r) => r.from <= ahead && ahead < r.to);
+        if (covering) {
+          ahead = covering.to;
+          continue;
+        }
+        const next = Math.min(ahead + kChunk, size, ...this.ranges.filter((r) => r.from > ahead).map((r) => r.from));
+        this.fetch(ahead, next);
+        ahead = next;
+      }
+    }
+    return range.bytes.then((buffer) => new Uint8Array(buffer, offset - range.from, end - offset));
   },
 };
 
@@ -125,6 +198,10 @@ async function call(M, name, args) {
 }
 
 onmessage = async (event) => {
+  if (event.data.type === "spare") {
+    sink.spare(event.data.buffer);
+    return;
+  }
   const M = await ready;
   const {file, action, typeOfDec, typeOfCmp} = event.data;
   try { M.FS.unmount("/in"); } catch (e) { /* nothing mounted */ }
@@ -134,10 +211,7 @@ onmessage = async (event) => {
   }
   M.FS.mount(M.WORKERFS, {files: [file]}, "/in");
   const path = "/in/" + file.name;
-  if (M.promising) {
-    reader.file = file;
-    reader.path = path;
-  }
+  if (M.promising) reader.choose(file, path);
   let convert = action === "convert";
   let result = 2;
   try {
