@@ -25,8 +25,7 @@ const made = spawnSync(cli, ["convert", "--quiet", "--yes", "--mode", "normal", 
 if (made.status !== 0) throw new Error(`howa-cli: ${made.stderr}`);
 const converted = path.join(dir, "data_E.txt");
 
-const {page, close} = await openPage();
-
+let page;
 async function profile(file) {
   await page.reload();
   await page.waitForFunction(() => document.getElementById("stop") !== null);
@@ -76,12 +75,15 @@ async function profile(file) {
 
 const f = (x) => x.toFixed(0).padStart(5);
 console.log(`${mib} MiB, load average ${loadavg().map((x) => x.toFixed(1)).join(" ")}`);
+// A fresh browser for each round, as in bench/web_speed.mjs.
 for (let r = 0; r < rounds; ++r) {
+  const browser = await openPage();
+  page = browser.page;
   for (const [what, file] of [["convert", input], ["restore", converted]]) {
     const p = await profile(file);
     console.log(`${what} (${p.how}): ${f(p.total)} ms: reads ${f(p.read)}, outputs handed on ${f(p.sink)}, ` +
                 `the rest (engine, page) ${f(p.engine)}`);
   }
+  await browser.close();
 }
-await close();
 rmSync(dir, {recursive: true, force: true});

@@ -85,15 +85,12 @@ function onWorkerMessage(e) {
     outputs.set(m.id, {name: m.name, parts: [], writer: null, writing: Promise.resolve()});
     if (window.showSaveFilePicker) $("save-as").disabled = false;
     break;
-  // Each block becomes a Blob at once: the browser keeps blob data outside
-  // the page's heap (on disk when it grows large), so the tab does not hold
-  // the output.
+  // Each part is a Blob: the browser keeps blob data outside the page's
+  // heap (on disk when it grows large), so the tab does not hold the output.
   case "data": {
     const out = outputs.get(m.id);
-    const part = new Blob([m.buffer]);
-    if (out.writer) write(out, part);
-    else out.parts.push(part);
-    worker.postMessage({type: "spare", buffer: m.buffer}, [m.buffer]);
+    if (out.writer) write(out, m.blob);
+    else out.parts.push(m.blob);
     break;
   }
   case "commit": {

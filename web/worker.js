@@ -1,50 +1,36 @@
 // The page's worker: the engine (WebAssembly) runs here, one file at a time.
-// The input is read in blocks from the chosen File: asynchronously, a few
-// blocks ahead of the engine, where the browser can suspend the module
+// The input is read in blocks from the chosen File: by reading workers, a
+// few chunks ahead of the engine, where the browser can suspend the module
 // while a read completes (suspend_reads.js), else synchronously through
-// WORKERFS. Outputs in /save/ stream back to the page as transferable
-// buffers.
+// WORKERFS. Outputs in /save/ stream back to the page as Blobs.
 "use strict";
 
-// Outputs go to the page in parts: each part becomes a Blob there. The
-// browser makes a few large Blobs much faster than many small ones (the
-// engine writes a block at a time, 640 KiB when converting), which counts
-// for a converted text, nine times its file's size; a restored file comes
-// in smaller parts, which kept the tab's memory down while it restored
-// (+155 MiB for 116 MiB, against +210 in 4 MiB parts).
-// The page sends each part's buffer back once it made its Blob, and the
-// parts that follow are filled into those again: a new buffer for every
-// part cost the engine's thread more than the copies themselves.
+// Outputs go to the page in parts, each a Blob made here (the page only
+// collects them: making them there left the page's thread behind the
+// engine, its progress bar and 中止 waiting behind the parts). The browser
+// makes a few large Blobs much faster than many small ones (the engine
+// writes a block at a time, 640 KiB when converting), which counts for a
+// converted text, nine times its file's size; a restored file comes in
+// smaller parts, which kept the tab's memory down while it restored (+155
+// MiB for 116 MiB, against +210 in 4 MiB parts). A Blob copies its bytes,
+// so one buffer serves each output.
 const kTextPart = 8 << 20;
 const kFilePart = 1 << 20;
-const kSpares = 4;
 
 const sink = {
   next: 1,
   parts: new Map(),
-  spares: [],
   open(path) {
     if (!path.startsWith("/save/")) return -1;
     const id = this.next++;
     const size = path.endsWith("_E.txt") ? kTextPart : kFilePart;
-    this.parts.set(id, {bytes: this.buffer(size), used: 0});
+    this.parts.set(id, {bytes: new Uint8Array(size), used: 0});
     postMessage({type: "open", id, name: path.slice("/save/".length)});
     return id;
   },
-  buffer(size) {
-    const k = this.spares.findIndex((b) => b.byteLength === size);
-    return k < 0 ? new Uint8Array(size) : new Uint8Array(this.spares.splice(k, 1)[0]);
-  },
-  // A buffer the page is done with.
-  spare(buffer) {
-    if (this.spares.length < kSpares) this.spares.push(buffer);
-  },
   send(id, part) {
     if (part.used === 0) return;
-    const size = part.bytes.length;
-    const buffer = part.used === size ? part.bytes.buffer : part.bytes.slice(0, part.used).buffer;
-    postMessage({type: "data", id, buffer}, [buffer]);
-    part.bytes = this.buffer(size);
+    postMessage({type: "data", id, blob: new Blob([part.bytes.subarray(0, part.used)])});
     part.used = 0;
   },
   write(id, bytes) {
@@ -198,10 +184,6 @@ async function call(M, name, args) {
 }
 
 onmessage = async (event) => {
-  if (event.data.type === "spare") {
-    sink.spare(event.data.buffer);
-    return;
-  }
   const M = await ready;
   const {file, action, typeOfDec, typeOfCmp} = event.data;
   try { M.FS.unmount("/in"); } catch (e) { /* nothing mounted */ }
