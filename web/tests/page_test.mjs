@@ -220,6 +220,42 @@ describe("round trips with howa-cli", () => {
     assert.deepEqual(restored.files.map((f) => f.name), ["長い.bin"]);
     assert.ok(restored.files[0].bytes.equals(noise));
   });
+
+  // A browser that cannot suspend WebAssembly (no WebAssembly.Suspending):
+  // the worker, started again without it, reads through WORKERFS.
+  it("without suspending reads (a browser with no JSPI), both ways byte-exact", async () => {
+    const dir = freshFolder();
+    const input = mixedFile(dir, "写真 表.dat", 9 << 20);
+    const withoutSuspending = (file) => async (page) => {
+      await page.evaluate(() => {
+        const source = document.getElementById("worker-source");
+        source.textContent = "delete WebAssembly.Suspending; delete WebAssembly.promising;\n" + source.textContent;
+        worker.terminate();
+        startWorker();
+      });
+      await page.setInputFiles("#file", file);
+    };
+    const converted = await runPage(withoutSuspending(input));
+    assert.equal(converted.state, "finished");
+    assert.equal(cli(["convert", "--quiet", "--mode", "normal", "写真 表.dat"], dir).status, 0);
+    assert.ok(converted.files[0].bytes.equals(readFileSync(path.join(dir, "写真 表_E.txt"))));
+    const restored = await runPage(withoutSuspending(path.join(dir, "写真 表_E.txt")));
+    assert.equal(restored.state, "finished");
+    assert.ok(restored.files[0].bytes.equals(readFileSync(input)));
+    const read = await browser.page.evaluate(async () => {
+      await workerReady;
+      return new Promise((resolve) => {
+        const probe = new Worker(URL.createObjectURL(new Blob([document.getElementById("worker-source").textContent +
+          "\nready.then((M) => postMessage({suspending: !!M.promising}));"], {type: "text/javascript"})));
+        probe.onmessage = (e) => {
+          if (!("suspending" in e.data)) return;
+          resolve(e.data.suspending);
+          probe.terminate();
+        };
+      });
+    });
+    assert.equal(read, false, "the module still suspended its reads");
+  });
 });
 
 // The text forms an editor or a paste leaves a converted file in.
