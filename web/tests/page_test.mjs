@@ -125,6 +125,9 @@ async function holdReads(page, from) {
   return {
     letGo: () => worker.evaluate(() => self.howaLetReadsGo()),
     held: () => worker.evaluate(() => self.howaReadsHeld),
+    // The error reporter's message for an error number, from the engine.
+    errorText: (number) => worker.evaluate((n) => ready.then((M) =>
+      M.ccall("howa_error_text", "string", ["number", "string"], [n, ""])), number),
   };
 }
 
@@ -470,6 +473,32 @@ describe("damaged and foreign input: howa-cli's message and no file", () => {
         assert.deepEqual(result.files, [], `${c.what} (${name})`);
       }
     }
+  });
+
+  // The browser refuses to read a chosen file that changed on disk: the
+  // read fails as a disk that is not ready does on the desktop (error 71),
+  // with the error reporter's message, and nothing is saved. The file is
+  // longer than what was read ahead when the engine is held.
+  it("a chosen file that changes while it is read: the message of a failed read, no file", async () => {
+    const dir = freshFolder();
+    const file = path.join(dir, "changing.bin");
+    writeFileSync(file, Buffer.alloc(80 << 20, 0x41));
+    let expected = "";
+    const result = await runPage(async (page) => {
+      const reads = await holdReads(page, 8 << 20);
+      await page.setInputFiles("#file", file);
+      for (let waited = 0; (await reads.held()) === 0; waited += 20) {
+        assert.ok(waited < 60000, "the engine never came to the held read");
+        await page.waitForTimeout(20);
+      }
+      writeFileSync(file, Buffer.alloc(20 << 20, 0x42));
+      expected = await reads.errorText(71);
+      await reads.letGo();
+    });
+    assert.equal(result.state, "failed");
+    assert.notEqual(expected, "");
+    assert.deepEqual(result.messages, [expected]);
+    assert.deepEqual(result.files, []);
   });
 });
 
