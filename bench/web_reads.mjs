@@ -32,7 +32,7 @@ const rates = await page.evaluate(async () => {
       for (let at = 0; at < file.size; at += w << 20) reader.readAsArrayBuffer(file.slice(at, at + (w << 20)));
       rates["FileReaderSync, " + w + " MiB"] = rate(t);
     }
-    for (const [w, k] of [[4, 1], [16, 1], [4, 4], [16, 4], [8, 8]]) {
+    for (const [w, k] of [[4, 1], [16, 1], [4, 4], [16, 4], [8, 8], [16, 8], [32, 2], [32, 4], [64, 2]]) {
       const t = performance.now();
       const queue = [];
       for (let at = 0; at < file.size || queue.length;) {

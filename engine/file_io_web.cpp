@@ -2,8 +2,10 @@
 // run's temporary folder are emscripten's in-memory and mounted file systems,
 // reached with the POSIX calls it emulates; an output whose folder the host
 // page took over streams out to the page block by block (Module.outputSink),
-// so a large result never sits whole in the module's memory. Single-threaded:
-// no other process shares these folders.
+// so a large result never sits whole in the module's memory. A file the
+// page's reader takes (Module.inputReader) is read through it instead, the
+// module suspended while the browser reads. Single-threaded: no other
+// process shares these folders.
 #include "file_io.h"
 
 #include <algorithm>
@@ -35,6 +37,23 @@ EM_JS(int, howa_sink_write, (int handle, const void* data, size_t n), {
 EM_JS(int, howa_sink_commit, (int handle), { return Module["outputSink"].commit(handle) ? 0 : -1; });
 EM_JS(void, howa_sink_discard, (int handle), { Module["outputSink"].discard(handle); });
 
+// The page's reader: open answers a handle (>= 0) when it reads the file
+// itself, -1 when the file is read here. A read fills n bytes at offset and
+// answers how many it gave, -1 when the browser could not read the file, -2
+// when the file is gone; the module waits for it suspended (the page wraps
+// this import to suspend), so it is only called under the page's entry points.
+EM_JS(int, howa_source_open, (const char* path, int length), {
+    const reader = Module["inputReader"];
+    if (!reader) return -1;
+    return reader.open(UTF8ToString(path, length));
+});
+EM_JS(int, howa_source_read, (int handle, void* to, size_t n, double offset), {
+    return Module["inputReader"].read(handle, n, offset).then((bytes) => {
+        HEAPU8.set(bytes, to);
+        return bytes.length;
+    }, (e) => (e && e.name === "NotFoundError" ? -2 : -1));
+});
+
 namespace howa {
 
 namespace {
@@ -52,9 +71,10 @@ std::string randomSuffix() {
     return s;
 }
 
-// A read of a chosen file crosses to the browser each time (WORKERFS reads
-// through FileReaderSync), which costs far more than the bytes: inputs are
-// read in large windows and served from them. Keyed by descriptor. The
+// A read of a chosen file crosses to the browser each time (the page's
+// reader, or WORKERFS through FileReaderSync where the browser cannot
+// suspend the module), which costs far more than the bytes: inputs are read
+// in large windows and served from them. Keyed by descriptor. The
 // windows lie on multiples of their size, so each part of the file is
 // fetched once while the reads move forward: three of them, because the
 // decoder looks up to four blocks (4 MiB) ahead for its block ends while it
@@ -71,7 +91,8 @@ struct Window {
 struct ReadWindow {
     Window windows[kWindows];
     uint64_t clock = 0;
-    int64_t pos = 0;  // where read() goes on
+    int64_t pos = 0;     // where read() goes on
+    int source = -1;     // the page reader's handle, or -1
 };
 std::unordered_map<intptr_t, ReadWindow>& readWindows() {
     static std::unordered_map<intptr_t, ReadWindow> windows;
@@ -104,6 +125,7 @@ InputFile::InputFile(const std::string& path) : path_(path) {
         raise(errNotPlainFile, path + ": 通常のファイルではありません。");
     }
     size_ = static_cast<int64_t>(st.st_size);
+    readWindows()[fd_].source = howa_source_open(path.data(), static_cast<int>(path.size()));
 }
 
 InputFile::~InputFile() {
@@ -138,7 +160,16 @@ size_t InputFile::readAt(void* buffer, size_t n, int64_t offset) {
             win->at = -1;
             win->bytes.resize(static_cast<size_t>(std::min(kReadWindow, size_ - start)));
             size_t filled = 0;
-            while (filled < win->bytes.size()) {
+            if (w.source >= 0) {
+                const int r = howa_source_read(w.source, win->bytes.data(), win->bytes.size(),
+                                               static_cast<double>(start));
+                if (r < 0) {
+                    win->bytes.clear();
+                    raiseFileError(r == -2 ? ENOENT : EIO, FileOp::Read, path_);
+                }
+                filled = static_cast<size_t>(r);
+            }
+            while (w.source < 0 && filled < win->bytes.size()) {
                 ssize_t r = ::pread(static_cast<int>(fd_), win->bytes.data() + filled, win->bytes.size() - filled,
                                     static_cast<off_t>(start) + static_cast<off_t>(filled));
                 if (r < 0) {

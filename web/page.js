@@ -85,18 +85,19 @@ function onWorkerMessage(e) {
     outputs.set(m.id, {name: m.name, parts: [], writer: null, writing: Promise.resolve()});
     if (window.showSaveFilePicker) $("save-as").disabled = false;
     break;
-  // Each block becomes a Blob at once: the browser keeps blob data outside
-  // the page's heap (on disk when it grows large), so the tab does not hold
-  // the output.
+  // Each part is a Blob: the browser keeps blob data outside the page's
+  // heap (on disk when it grows large), so the tab does not hold the output.
   case "data": {
     const out = outputs.get(m.id);
-    if (out.writer) write(out, new Blob([m.buffer]));
-    else out.parts.push(new Blob([m.buffer]));
+    if (out.writer) write(out, m.blob);
+    else out.parts.push(m.blob);
     break;
   }
   case "commit": {
     const out = outputs.get(m.id);
     outputs.delete(m.id);
+    // Until it is saved, a stop still drops it (the picker may be open).
+    closing.add(out);
     $("save-as").disabled = true;
     pending.push((out.choosing || Promise.resolve()).then(() => commit(out)));
     break;
@@ -166,7 +167,8 @@ function chooseDestination() {
   })();
 }
 
-// A stop before the last writes are in still drops the file.
+// Outputs the engine finished that are not saved yet: a stop before the
+// picker's answer or before the last writes are in still drops them.
 const closing = new Set();
 function outputKey(out) {
   for (const [key, o] of outputs) if (o === out) return key;
@@ -177,12 +179,12 @@ function commit(out) {
   if (out.writer) {
     const writer = out.writer;
     out.closing = true;
-    closing.add(out);
     out.writing = out.writing.then(() => (out.abandoned ? writer.abort() : writer.close()))
       .finally(() => closing.delete(out));
     return out.writing;
   }
-  save(out.name, out.parts);
+  closing.delete(out);
+  if (!out.abandoned) save(out.name, out.parts);
   return Promise.resolve();
 }
 

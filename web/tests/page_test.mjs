@@ -94,6 +94,43 @@ async function runPage(start, {mode = "normal", kind = null} = {}) {
 
 const chooseFile = (file) => (page) => page.setInputFiles("#file", file);
 
+// Holds the engine's reads of the chosen file from an offset on (the look
+// at its last window excepted) in the page's worker, until the test lets
+// them go: the run stays where it is as long as the test needs. Returns a
+// handle to let them go and to ask how many are held.
+async function holdReads(page, from) {
+  let worker = null;
+  for (let waited = 0; !worker; waited += 20) {
+    assert.ok(waited < 20000, "the page's worker never started");
+    for (const w of page.workers()) {
+      const ours = await w.evaluate(() => typeof reader === "object" && typeof sink === "object").catch(() => false);
+      if (ours) worker = w;
+    }
+    if (!worker) await page.waitForTimeout(20);
+  }
+  const suspending = await worker.evaluate((from) => {
+    let open;
+    self.howaReadsGo = new Promise((resolve) => { open = resolve; });
+    self.howaLetReadsGo = open;
+    self.howaReadsHeld = 0;
+    const read = reader.read.bind(reader);
+    reader.read = (run, n, offset) => {
+      if (offset < from || offset + n >= reader.file.size) return read(run, n, offset);
+      ++self.howaReadsHeld;
+      return self.howaReadsGo.then(() => read(run, n, offset));
+    };
+    return typeof WebAssembly.Suspending === "function";
+  }, from);
+  assert.ok(suspending, "this chromium cannot suspend the engine while it reads");
+  return {
+    letGo: () => worker.evaluate(() => self.howaLetReadsGo()),
+    held: () => worker.evaluate(() => self.howaReadsHeld),
+    // The error reporter's message for an error number, from the engine.
+    errorText: (number) => worker.evaluate((n) => ready.then((M) =>
+      M.ccall("howa_error_text", "string", ["number", "string"], [n, ""])), number),
+  };
+}
+
 // Pastes text made from bytes in an encoding (decoded by the browser, as an
 // editor or the clipboard would), a byte-order mark kept as U+FEFF.
 const pasteBytes = (bytes, label) => (page) => page.evaluate(([data, encoding]) => {
@@ -164,6 +201,64 @@ describe("round trips with howa-cli", () => {
       assert.ok(result.files[0].bytes.equals(original));
     });
   }
+
+  // The reader reads chunks of 16 MiB, four ahead, shared by the engine's
+  // opens (which look at the head and the tail first): a file of many
+  // chunks, of no round size, goes through all of it both ways.
+  it("a file many read chunks long converts as howa-cli does, and restores byte-exact", async () => {
+    const dir = freshFolder();
+    const noise = Buffer.alloc((11 << 20) + 12345);
+    let seed = 11;
+    for (let i = 0; i < noise.length; ++i) noise[i] = (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24;
+    const input = path.join(dir, "長い.bin");
+    writeFileSync(input, noise);
+    const converted = await runPage(chooseFile(input));
+    assert.equal(converted.state, "finished");
+    assert.equal(cli(["convert", "--quiet", "--mode", "normal", "長い.bin"], dir).status, 0);
+    const text = readFileSync(path.join(dir, "長い_E.txt"));
+    assert.ok(text.length > 6 * (16 << 20));
+    assert.ok(converted.files[0].bytes.equals(text));
+    const restored = await runPage(chooseFile(path.join(dir, "長い_E.txt")));
+    assert.equal(restored.state, "finished");
+    assert.deepEqual(restored.files.map((f) => f.name), ["長い.bin"]);
+    assert.ok(restored.files[0].bytes.equals(noise));
+  });
+
+  // A browser that cannot suspend WebAssembly (no WebAssembly.Suspending):
+  // the worker, started again without it, reads through WORKERFS.
+  it("without suspending reads (a browser with no JSPI), both ways byte-exact", async () => {
+    const dir = freshFolder();
+    const input = mixedFile(dir, "写真 表.dat", 9 << 20);
+    const withoutSuspending = (file) => async (page) => {
+      await page.evaluate(() => {
+        const source = document.getElementById("worker-source");
+        source.textContent = "delete WebAssembly.Suspending; delete WebAssembly.promising;\n" + source.textContent;
+        worker.terminate();
+        startWorker();
+      });
+      await page.setInputFiles("#file", file);
+    };
+    const converted = await runPage(withoutSuspending(input));
+    assert.equal(converted.state, "finished");
+    assert.equal(cli(["convert", "--quiet", "--mode", "normal", "写真 表.dat"], dir).status, 0);
+    assert.ok(converted.files[0].bytes.equals(readFileSync(path.join(dir, "写真 表_E.txt"))));
+    const restored = await runPage(withoutSuspending(path.join(dir, "写真 表_E.txt")));
+    assert.equal(restored.state, "finished");
+    assert.ok(restored.files[0].bytes.equals(readFileSync(input)));
+    const read = await browser.page.evaluate(async () => {
+      await workerReady;
+      return new Promise((resolve) => {
+        const probe = new Worker(URL.createObjectURL(new Blob([document.getElementById("worker-source").textContent +
+          "\nready.then((M) => postMessage({suspending: !!M.promising}));"], {type: "text/javascript"})));
+        probe.onmessage = (e) => {
+          if (!("suspending" in e.data)) return;
+          resolve(e.data.suspending);
+          probe.terminate();
+        };
+      });
+    });
+    assert.equal(read, false, "the module still suspended its reads");
+  });
 });
 
 // The text forms an editor or a paste leaves a converted file in.
@@ -379,6 +474,32 @@ describe("damaged and foreign input: howa-cli's message and no file", () => {
       }
     }
   });
+
+  // The browser refuses to read a chosen file that changed on disk: the
+  // read fails as a disk that is not ready does on the desktop (error 71),
+  // with the error reporter's message, and nothing is saved. The file is
+  // longer than what was read ahead when the engine is held.
+  it("a chosen file that changes while it is read: the message of a failed read, no file", async () => {
+    const dir = freshFolder();
+    const file = path.join(dir, "changing.bin");
+    writeFileSync(file, Buffer.alloc(80 << 20, 0x41));
+    let expected = "";
+    const result = await runPage(async (page) => {
+      const reads = await holdReads(page, 8 << 20);
+      await page.setInputFiles("#file", file);
+      for (let waited = 0; (await reads.held()) === 0; waited += 20) {
+        assert.ok(waited < 60000, "the engine never came to the held read");
+        await page.waitForTimeout(20);
+      }
+      writeFileSync(file, Buffer.alloc(20 << 20, 0x42));
+      expected = await reads.errorText(71);
+      await reads.letGo();
+    });
+    assert.equal(result.state, "failed");
+    assert.notEqual(expected, "");
+    assert.deepEqual(result.messages, [expected]);
+    assert.deepEqual(result.files, []);
+  });
 });
 
 describe("stop", () => {
@@ -391,6 +512,27 @@ describe("stop", () => {
     const stopped = await runPage(async (page) => {
       await page.setInputFiles("#file", big);
       await page.waitForFunction(() => document.getElementById("progress").value > 0, null, {timeout: 60000});
+      await page.click("#stop");
+    });
+    assert.equal(stopped.state, "stopped");
+    assert.deepEqual(stopped.files, []);
+    const small = mixedFile(dir, "after.dat", 1000);
+    const next = await runPage(chooseFile(small));
+    assert.equal(next.state, "finished");
+    assert.deepEqual(next.files.map((f) => f.name), ["after_E.txt"]);
+  });
+
+  it("中止 while the engine waits for a read: stopped at once, nothing saved, the page works on", async () => {
+    const dir = freshFolder();
+    const big = path.join(dir, "big.bin");
+    writeFileSync(big, Buffer.concat(Array(24).fill(Buffer.alloc(1 << 20, 0x5a))));
+    const stopped = await runPage(async (page) => {
+      const reads = await holdReads(page, 8 << 20);
+      await page.setInputFiles("#file", big);
+      for (let waited = 0; (await reads.held()) === 0; waited += 20) {
+        assert.ok(waited < 60000, "the engine never came to the held read");
+        await page.waitForTimeout(20);
+      }
       await page.click("#stop");
     });
     assert.equal(stopped.state, "stopped");
@@ -457,10 +599,13 @@ describe("保存先を選ぶ…: the output goes into the chosen file", () => {
       writeFileSync(input, Buffer.concat(Array(24).fill(block)));
       const result = await runPage(async (page) => {
         await page.evaluate(standIn);
+        // The engine waits halfway until the picker has its answer.
+        const reads = await holdReads(page, 12 << 20);
         await page.setInputFiles("#file", input);
         await page.click("#save-as", {timeout: 60000});
         if (c.cancel) {
           await page.evaluate(() => window.howaAnswerPicker("cancel"));
+          await reads.letGo();
           return;
         }
         // Parts have come while the picker is open; the run's end waits for it.
@@ -468,6 +613,7 @@ describe("保存先を選ぶ…: the output goes into the chosen file", () => {
         if (c.stop === "picker open") await page.click("#stop");
         if (c.stop === "writing") await page.evaluate(() => window.howaShutWrites());
         await page.evaluate(() => window.howaAnswerPicker("file"));
+        if (c.stop !== "picker open") await reads.letGo();
         if (c.stop === "writing") {
           // The engine is through (the bar back at 0); the page still writes.
           await page.waitForFunction(() => document.getElementById("progress").value === 0, null, {timeout: 60000});

@@ -1,0 +1,89 @@
+// Where the page's time goes, converting a file (standard mode) and
+// restoring its converted file: the worker's reader and output sink are
+// timed around their calls from inside the worker, the page's handling of
+// the outputs in the page. Prints, for each run, the whole time, the time
+// the engine waited for reads (suspended, or inside FileReaderSync where
+// the browser cannot suspend it), the time spent handing outputs on
+// (copies and postMessage), and the engine's own time (the rest).
+//   node bench/web_profile.mjs [MiB] [rounds]     (run from web/, after scripts/test-web.sh)
+import {spawnSync} from "node:child_process";
+import {mkdtempSync, rmSync, writeFileSync} from "node:fs";
+import {loadavg, tmpdir} from "node:os";
+import path from "node:path";
+import {openPage} from "../web/tests/browser.mjs";
+
+const mib = Number(process.argv[2] || 64);
+const rounds = Number(process.argv[3] || 2);
+const cli = path.resolve(new URL("../build/bin/howa-cli", import.meta.url).pathname);
+const dir = mkdtempSync(path.join(tmpdir(), "howa-web-profile-"));
+const input = path.join(dir, "data.bin");
+const block = Buffer.alloc(1 << 20);
+let seed = 1;
+for (let i = 0; i < block.length; ++i) block[i] = i % 2 ? (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24 : 0x61 + (i % 26);
+writeFileSync(input, Buffer.concat(Array(mib).fill(block)));
+const made = spawnSync(cli, ["convert", "--quiet", "--yes", "--mode", "normal", "data.bin"], {cwd: dir});
+if (made.status !== 0) throw new Error(`howa-cli: ${made.stderr}`);
+const converted = path.join(dir, "data_E.txt");
+
+let page;
+async function profile(file) {
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById("stop") !== null);
+  await page.evaluate(() => { document.body.dataset.state = ""; });
+  let worker = page.workers()[0];
+  while (!worker) {
+    await page.waitForTimeout(20);
+    worker = page.workers()[0];
+  }
+  while (!(await worker.evaluate(() => typeof sink === "object" && typeof reader === "object"))) await page.waitForTimeout(20);
+  const how = await worker.evaluate(() => {
+    const t = self.howaTimes = {read: 0, reads: 0, sink: 0, writes: 0, readSync: 0};
+    const wrap = (object, name, key, count) => {
+      const original = object[name].bind(object);
+      object[name] = (...args) => {
+        const at = performance.now();
+        const result = original(...args);
+        if (result && typeof result.then === "function") {
+          return result.then((value) => { t[key] += performance.now() - at; return value; });
+        }
+        t[key] += performance.now() - at;
+        ++t[count];
+        return result;
+      };
+    };
+    wrap(reader, "read", "read", "reads");
+    wrap(sink, "write", "sink", "writes");
+    // The synchronous reads, where they are used.
+    const proto = FileReaderSync.prototype, original = proto.readAsArrayBuffer;
+    proto.readAsArrayBuffer = function (blob) {
+      const at = performance.now();
+      try { return original.call(this, blob); } finally { t.readSync += performance.now() - at; }
+    };
+    return typeof WebAssembly.Suspending === "function" ? "suspending reads" : "FileReaderSync";
+  });
+  const download = page.waitForEvent("download", {timeout: 600000});
+  await page.setInputFiles("#file", file);
+  await page.waitForFunction(() => document.body.dataset.state === "finished", null, {timeout: 600000});
+  const d = await download;
+  await d.failure();
+  await d.delete().catch(() => {});
+  const total = await page.evaluate(() => window.howaLastMs);
+  const t = await worker.evaluate(() => self.howaTimes);
+  const read = t.read + t.readSync;
+  return {how, total, read, sink: t.sink, engine: total - read - t.sink};
+}
+
+const f = (x) => x.toFixed(0).padStart(5);
+console.log(`${mib} MiB, load average ${loadavg().map((x) => x.toFixed(1)).join(" ")}`);
+// A fresh browser for each round, as in bench/web_speed.mjs.
+for (let r = 0; r < rounds; ++r) {
+  const browser = await openPage();
+  page = browser.page;
+  for (const [what, file] of [["convert", input], ["restore", converted]]) {
+    const p = await profile(file);
+    console.log(`${what} (${p.how}): ${f(p.total)} ms: reads ${f(p.read)}, outputs handed on ${f(p.sink)}, ` +
+                `the rest (engine, page) ${f(p.engine)}`);
+  }
+  await browser.close();
+}
+rmSync(dir, {recursive: true, force: true});
