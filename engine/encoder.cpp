@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "blank_codec.h"
 #include "blank_format.h"
@@ -62,12 +62,20 @@ void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::
     // moves to the front for the next one. Pieces of 16 KiB keep that move
     // short, and the input block, its text and the move stay in this core's
     // L2 cache (1 MiB here) until written.
+    //
+    // The buffers are sized to the input and left uncleared: a batch of small
+    // files spent more on clearing 700 KiB per file than on encoding them.
     constexpr size_t kBlock = 64 * 1024;
     constexpr size_t kPiece = 16 * 1024;
     constexpr size_t kWrite = 512 * 1024;
-    std::vector<uint8_t> block(kBlock);
-    std::vector<char> text(kWrite + blankEncodeBound(kPiece));
-    std::copy(header.begin(), header.end(), text.begin());
+    // In 64 bits: ten times a size near 1 GiB passes 32.
+    const auto most = static_cast<uint64_t>(total);
+    const auto blockSize = static_cast<size_t>(std::min<uint64_t>(kBlock, most));
+    const auto textSize = static_cast<size_t>(std::min<uint64_t>(kWrite, header.size() + most * 10 + 16)) +
+                          blankEncodeBound(static_cast<size_t>(std::min<uint64_t>(kPiece, most)));
+    std::unique_ptr<uint8_t[]> block(new uint8_t[std::max<size_t>(blockSize, 1)]);
+    std::unique_ptr<char[]> text(new char[textSize]);
+    std::copy(header.begin(), header.end(), text.get());
     size_t filled = header.size();
     ProgressTracker progress(ui, showProgress);
     int64_t done = 0;
@@ -75,17 +83,17 @@ void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::
     while (done < total) {
         // Never read past the size the header states; a file that grew is caught below.
         const auto want = static_cast<size_t>(std::min<int64_t>(kBlock, total - done));
-        const size_t n = in.read(block.data(), want);
+        const size_t n = in.read(block.get(), want);
         if (n == 0) {
             shrank = true;  // the file shrank while we read it; the size check below tells
             break;
         }
         for (size_t at = 0; at < n; at += kPiece) {
-            filled += blankEncode(block.data() + at, std::min(kPiece, n - at), text.data() + filled);
+            filled += blankEncode(block.get() + at, std::min(kPiece, n - at), text.get() + filled);
             if (filled >= kWrite) {
-                out.write(text.data(), kWrite);
+                out.write(text.get(), kWrite);
                 filled -= kWrite;
-                std::memmove(text.data(), text.data() + kWrite, filled);
+                std::memmove(text.get(), text.get() + kWrite, filled);
             }
         }
         done += static_cast<int64_t>(n);
@@ -94,7 +102,7 @@ void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::
         ui.pumpEvents();
         if ((shrank = n < want)) break;
     }
-    if (filled > 0) out.write(text.data(), filled);
+    if (filled > 0) out.write(text.get(), filled);
     uint8_t probe = 0;
     if (shrank || done != total || in.readAt(&probe, 1, total) != 0)
         raise(errPathFileAccess, sourcePath + ": 変換中にファイルが変更されました。");

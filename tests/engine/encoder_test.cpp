@@ -138,7 +138,7 @@ TEST(Codec, RoundTripsByteExact) {
     std::string all;
     for (int v = 0; v < 256; ++v) all += static_cast<char>(v);
     const std::string inputs[] = {
-        "x", all, test::randomBytes(65535, 4), test::randomBytes(65537, 5), test::randomBytes(100000, 6),
+        "", "x", all, test::randomBytes(65535, 4), test::randomBytes(65537, 5), test::randomBytes(100000, 6),
         std::string(200000, '\0'), test::randomBytes(3 * 1024 * 1024, 7),
     };
     for (const auto& data : inputs) {
