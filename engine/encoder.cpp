@@ -97,6 +97,14 @@ void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::
             }
         }
         done += static_cast<int64_t>(n);
+        // The rest of the input will likely take as much text per byte as
+        // what came so far; a sixteenth less, so that no claim passes the
+        // end (freeing even a few blocks at commit waits on the disk where
+        // freed blocks are discarded).
+        const uint64_t produced = out.size() + filled;
+        const auto rest = static_cast<uint64_t>(static_cast<double>(produced) / static_cast<double>(done) *
+                                                static_cast<double>(total - done));
+        out.expectEnd(produced + rest - rest / 16);
         progress.update((done - 1) * 100 / total);
         if (confirmStop(ui)) return;  // out is discarded on the way out
         ui.pumpEvents();

@@ -168,9 +168,11 @@ void AtomicOutput::reserveFor(size_t n) {
         }
     }
     const uint64_t start = std::max(reserved_, written_);
+    // Up to the expected end, and at least over this write.
+    const uint64_t stop = expected_ > 0 ? std::min(start + kStep, std::max(expected_, end)) : start + kStep;
     claimed_ = true;  // even a failed claim may have taken some blocks
-    if (::fallocate(static_cast<int>(fd_), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(start), static_cast<off_t>(kStep)) == 0)
-        reserved_ = start + kStep;
+    if (::fallocate(static_cast<int>(fd_), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(start), static_cast<off_t>(stop - start)) == 0)
+        reserved_ = stop;
     else
         noReserve_ = true;  // not supported here, or no room: the writes will tell
 #else

@@ -375,6 +375,25 @@ TEST(LargeOutput, KeepsNoClaimedSpacePastItsEnd) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"big"});
 }
 
+#ifndef _WIN32  // space is claimed ahead only where the system offers it
+// An output that says where it will end claims no space past that end: the
+// space given back at commit is what a file system that discards freed
+// blocks waits for, up to a second for tens of MiB here.
+TEST(LargeOutput, ClaimsNoFurtherThanItsExpectedEnd) {
+    test::TempDir dir;
+    const std::string block(1 << 20, 'x');
+    struct stat st {};
+    {
+        AtomicOutput out(dir.file("big"));
+        out.expectEnd(5 * (1 << 20) + 4);
+        for (int k = 0; k < 5; ++k) out.write(block.data(), block.size());
+        ASSERT_EQ(::stat(out.partialPath().c_str(), &st), 0);
+    }
+    EXPECT_EQ(st.st_size, 5 << 20);
+    EXPECT_LE(static_cast<int64_t>(st.st_blocks) * 512, st.st_size + (1 << 20));
+}
+#endif
+
 #ifdef __linux__
 // In a file system held in memory a claim is zeroed memory: an output of
 // 5 MiB there takes no 64 MiB ahead of its writes.
