@@ -198,6 +198,7 @@ void DecodeBlankText(UserSurface& ui, const std::string& convertedPath, const st
     ConvertedInput in(convertedPath);
     in.seekText(header.bodyOffset);
     AtomicOutput out(folder + fileName, rules);
+    out.expectEnd(total);  // one byte per record
     Abandon abandon{handOver ? &handOver->growing : nullptr};
     if (handOver && handOver->opened) handOver->opened(out.partialPath());
 

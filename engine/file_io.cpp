@@ -9,6 +9,10 @@
 #include <random>
 #include <stdio.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 #include <vector>
 
@@ -149,16 +153,26 @@ AtomicOutput::~AtomicOutput() { discard(); }
 // A large output gets its disk space claimed in big steps ahead of the
 // writes, which makes buffered writes on Linux file systems about a fifth
 // cheaper; commit gives back what was not used. Only a hint: failures are
-// ignored and the writes report any real shortage.
+// ignored and the writes report any real shortage. Not in memory (tmpfs):
+// there a claim is zeroed pages, 64 MiB of them for an output of 5 MiB.
 void AtomicOutput::reserveFor(size_t n) {
 #if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
     constexpr uint64_t kFrom = 4 << 20, kStep = 64 << 20;
     const uint64_t end = written_ + n;
     if (noReserve_ || end < kFrom || end <= reserved_) return;
+    if (!claimed_) {
+        struct statfs fs {};
+        if (::fstatfs(static_cast<int>(fd_), &fs) == 0 && fs.f_type == TMPFS_MAGIC) {
+            noReserve_ = true;
+            return;
+        }
+    }
     const uint64_t start = std::max(reserved_, written_);
+    // Up to the expected end, and at least over this write.
+    const uint64_t stop = expected_ > 0 ? std::min(start + kStep, std::max(expected_, end)) : start + kStep;
     claimed_ = true;  // even a failed claim may have taken some blocks
-    if (::fallocate(static_cast<int>(fd_), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(start), static_cast<off_t>(kStep)) == 0)
-        reserved_ = start + kStep;
+    if (::fallocate(static_cast<int>(fd_), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(start), static_cast<off_t>(stop - start)) == 0)
+        reserved_ = stop;
     else
         noReserve_ = true;  // not supported here, or no room: the writes will tell
 #else

@@ -66,6 +66,10 @@ public:
     // shrinks by as much); what lies between is left for writeAt.
     void shift(uint64_t offset, int64_t delta);
     uint64_t size() const { return written_; }
+    // Where the output will most likely end: disk space claimed ahead of the
+    // writes stops there, so that commit has little to give back. Freeing
+    // claimed space is slow where the file system discards what it frees.
+    void expectEnd(uint64_t end) { expected_ = end; }
     void commit();
     void discard();
     const std::string& path() const { return path_; }
@@ -82,6 +86,7 @@ private:
     intptr_t fd_ = -1;  // file descriptor; a HANDLE on Windows
     uint64_t written_ = 0;
     uint64_t reserved_ = 0;  // disk space claimed ahead of the writes
+    uint64_t expected_ = 0;  // 0: no idea
     bool noReserve_ = false;
     bool claimed_ = false;
 };

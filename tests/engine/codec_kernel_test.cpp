@@ -3,6 +3,11 @@
 // machine, and any chunking against one call.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
+#include <filesystem>
 
 #include <fstream>
 #include <iterator>
@@ -369,6 +374,46 @@ TEST(LargeOutput, KeepsNoClaimedSpacePastItsEnd) {
 #endif
     EXPECT_EQ(dir.names(), std::vector<std::string>{"big"});
 }
+
+#ifndef _WIN32  // space is claimed ahead only where the system offers it
+// An output that says where it will end claims no space past that end: the
+// space given back at commit is what a file system that discards freed
+// blocks waits for, up to a second for tens of MiB here.
+TEST(LargeOutput, ClaimsNoFurtherThanItsExpectedEnd) {
+    test::TempDir dir;
+    const std::string block(1 << 20, 'x');
+    struct stat st {};
+    {
+        AtomicOutput out(dir.file("big"));
+        out.expectEnd(5 * (1 << 20) + 4);
+        for (int k = 0; k < 5; ++k) out.write(block.data(), block.size());
+        ASSERT_EQ(::stat(out.partialPath().c_str(), &st), 0);
+    }
+    EXPECT_EQ(st.st_size, 5 << 20);
+    EXPECT_LE(static_cast<int64_t>(st.st_blocks) * 512, st.st_size + (1 << 20));
+}
+#endif
+
+#ifdef __linux__
+// In a file system held in memory a claim is zeroed memory: an output of
+// 5 MiB there takes no 64 MiB ahead of its writes.
+TEST(LargeOutput, ClaimsNothingAheadInMemory) {
+    struct statfs fs {};
+    if (::statfs("/dev/shm", &fs) != 0 || fs.f_type != TMPFS_MAGIC) GTEST_SKIP() << "no tmpfs at /dev/shm";
+    char folder[] = "/dev/shm/howa-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string block(1 << 20, 'x');
+    struct stat st {};
+    {
+        AtomicOutput out(std::string(folder) + "/big");
+        for (int k = 0; k < 5; ++k) out.write(block.data(), block.size());
+        for (const auto& e : std::filesystem::directory_iterator(folder)) ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
+    }
+    ::rmdir(folder);
+    EXPECT_EQ(st.st_size, 5 << 20);
+    EXPECT_LE(static_cast<int64_t>(st.st_blocks) * 512, st.st_size + (1 << 20));
+}
+#endif
 
 }  // namespace
 }  // namespace howa

@@ -120,6 +120,17 @@ TEST(Encoder, FileErrorsKeepTheOldOutput) {
     EXPECT_EQ(test::readFile(ro), "keep");
 }
 
+// Data whose converted file is exactly `size` bytes long: zero bytes (three
+// bytes of text each), then as many of them made 0x02 (four) as are short.
+std::string convertingToSize(test::TempDir& dir, size_t size) {
+    std::string data(size / 3 - 100, '\0');
+    test::ScriptedSurface ui;
+    EncodeBlankText(ui, dir.write("probe.dat", data), dir.folder(), "probe.txt", false, kMarkerNormal);
+    const size_t shortBy = size - test::readFile(dir.file("probe.txt")).size();
+    for (size_t i = 0; i < shortBy; ++i) data[data.size() - 1 - i] = '\x02';
+    return data;
+}
+
 // Any file of 1 byte to a few MiB comes back byte-exact, whatever chunk
 // boundaries the codec's blocks fall on.
 TEST(Codec, RoundTripsByteExact) {
@@ -127,7 +138,7 @@ TEST(Codec, RoundTripsByteExact) {
     std::string all;
     for (int v = 0; v < 256; ++v) all += static_cast<char>(v);
     const std::string inputs[] = {
-        "x", all, test::randomBytes(65535, 4), test::randomBytes(65537, 5), test::randomBytes(100000, 6),
+        "", "x", all, test::randomBytes(65535, 4), test::randomBytes(65537, 5), test::randomBytes(100000, 6),
         std::string(200000, '\0'), test::randomBytes(3 * 1024 * 1024, 7),
     };
     for (const auto& data : inputs) {
@@ -136,6 +147,23 @@ TEST(Codec, RoundTripsByteExact) {
         EncodeBlankText(ui, src, dir.folder(), "mid.txt", true, kMarkerNormal);
         DecodeBlankText(ui, dir.file("mid.txt"), dir.folder(), "back.dat", true);
         EXPECT_TRUE(test::readFile(dir.file("back.dat")) == data) << "size " << data.size();
+    }
+}
+
+// The text is written in pieces of 512 KiB at offsets that are multiples of
+// it: a converted file ending on such an offset, or a byte either side of one,
+// holds every record once, whole.
+TEST(Codec, ConvertedFilesEndingAtTheWriteEdgesRoundTrip) {
+    test::TempDir dir;
+    for (const size_t size : {size_t{512} << 10, (size_t{512} << 10) - 1, (size_t{1} << 20) + 1, size_t{2} << 20}) {
+        const std::string data = convertingToSize(dir, size);
+        test::ScriptedSurface ui;
+        EncodeBlankText(ui, dir.write("in.dat", data), dir.folder(), "mid.txt", true, kMarkerNormal);
+        const std::string text = test::readFile(dir.file("mid.txt"));
+        EXPECT_EQ(text.size(), size);
+        EXPECT_EQ(text.substr(text.size() - 2), kIdsp) << "size " << size;
+        DecodeBlankText(ui, dir.file("mid.txt"), dir.folder(), "back.dat", true);
+        EXPECT_TRUE(test::readFile(dir.file("back.dat")) == data) << "size " << size;
     }
 }
 
