@@ -11,8 +11,8 @@ namespace {
 
 // What may wait to be written: enough for the reading to run ahead over
 // small files, little against the memory a run may take.
-constexpr size_t kMaxQueued = 2 << 20;
-constexpr size_t kSpareBuffers = 16;
+constexpr size_t kMaxQueued = 1 << 20;
+constexpr size_t kSpareBuffers = 8;
 
 bool twoCores() {
     cpu_set_t set;
