@@ -89,9 +89,17 @@ if missing:
         os.rename(target + ".part", target)
     shutil.rmtree("src")
 
-def timed(args, fresh):
+def warm(path):
+    # The archive is read from the page cache by both: on a machine short of
+    # memory it was evicted now and then, and whichever ran next paid the disk.
+    with open(path, "rb") as f:
+        while f.read(1 << 20):
+            pass
+
+def timed(args, fresh, path):
     shutil.rmtree(fresh, ignore_errors=True)
     os.mkdir(fresh)
+    warm(path)
     os.sync()
     start = time.perf_counter()
     subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
@@ -106,8 +114,8 @@ for kind in kinds:
     for _ in range(runs):
         for i, howa in enumerate(howas):
             # howa-cli makes the folder named after the archive inside ours/.
-            ours[i].append(timed([howa, "extract", "--yes", "--quiet", "--dest", "ours", path], "ours"))
-        theirs.append(timed(["bsdtar", "-x", "-f", path, "-C", "theirs"], "theirs"))
+            ours[i].append(timed([howa, "extract", "--yes", "--quiet", "--dest", "ours", path], "ours", path))
+        theirs.append(timed(["bsdtar", "-x", "-f", path, "-C", "theirs"], "theirs", path))
     t = statistics.median(theirs)
     print("%-7s %6.1f MiB  bsdtar -x %.4f s" % (kind, os.path.getsize(path) / 2**20, t))
     for howa, times in zip(howas, ours):

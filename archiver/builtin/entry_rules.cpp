@@ -1,5 +1,6 @@
 #include "entry_rules.h"
 
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
 #include <cstring>
@@ -77,13 +78,24 @@ uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
 }  // namespace
 
 std::optional<CabNames> readCabNames(const std::function<int64_t(void*, size_t)>& read) {
-    // Exactly n bytes, or false.
-    auto take = [&](unsigned char* to, size_t n) {
+    // Exactly n bytes, or false. The names are taken a byte at a time, so
+    // the reading goes through a buffer: a system call per byte cost a
+    // 5,000-file cabinet's extraction a tenth of its time.
+    std::vector<unsigned char> buffer(1 << 14);
+    size_t from = 0, to = 0;
+    auto take = [&](unsigned char* out, size_t n) {
         while (n > 0) {
-            const int64_t got = read(to, n);
-            if (got <= 0) return false;
-            to += got;
-            n -= static_cast<size_t>(got);
+            if (from == to) {
+                const int64_t got = read(buffer.data(), buffer.size());
+                if (got <= 0) return false;
+                from = 0;
+                to = static_cast<size_t>(got);
+            }
+            const size_t step = std::min(n, to - from);
+            std::memcpy(out, buffer.data() + from, step);
+            from += step;
+            out += step;
+            n -= step;
         }
         return true;
     };

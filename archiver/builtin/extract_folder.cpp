@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archiver/archiver.h"
+#include "write_behind.h"
 
 namespace howa::builtin {
 namespace {
@@ -239,6 +240,8 @@ int32_t ExtractFolder::placeHardLink(int fromDir, const std::string& fromName, i
 }
 
 NewFile::~NewFile() {
+    // Nothing queued may reach the handle once closed (or another file given its number).
+    if (later_ && fd_ >= 0) later_->drain();
     if (fd_ >= 0) ::close(fd_);
     if (!partial_.empty()) ::unlinkat(dir_, partial_.c_str(), 0);
 }
@@ -266,6 +269,10 @@ int32_t NewFile::create(mode_t mode, bool namelessOnly) {
 }
 
 bool NewFile::write(const void* data, size_t size, off_t at) {
+    if (later_) {
+        end_ = std::max(end_, at + static_cast<off_t>(size));
+        return later_->write(fd_, data, size, at);
+    }
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         ssize_t n = ::pwrite(fd_, p, size, at);
@@ -280,6 +287,7 @@ bool NewFile::write(const void* data, size_t size, off_t at) {
 }
 
 bool NewFile::finish(off_t size, const struct timespec times[2]) {
+    if (later_) return later_->finish(fd_, end_ < size ? size : -1, times);
     if (end_ < size && ::ftruncate(fd_, size) != 0) return false;
     ::futimens(fd_, times);
     return true;
@@ -300,6 +308,7 @@ int32_t NewFile::commit(const std::string& name) {
 
 int32_t NewFile::commit(int dirFd, const std::string& name) {
     if (!partial_.empty() || fd_ < 0) return 1;
+    if (later_ && !later_->drain()) return 1;
     std::string self = "/proc/self/fd/" + std::to_string(fd_);
     bool otherFileSystem = false;
     int32_t r = replaceVia(dirFd, name, rules_, [&](const std::string& n) {

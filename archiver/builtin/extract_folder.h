@@ -13,6 +13,8 @@
 
 namespace howa::builtin {
 
+class WriteBehind;
+
 // Steps answer 0, kUnsafeEntryResult (the step would go through a link) or 1.
 class ExtractFolder {
 public:
@@ -89,6 +91,9 @@ public:
     // namelessOnly: 1 where the file system has no nameless files (or no
     // handle is left), rather than a partial name.
     int32_t create(mode_t mode, bool namelessOnly = false);
+    // With later, the writes and the finish are queued there (see
+    // WriteBehind), and commit waits for them to be drained.
+    void writeBehind(WriteBehind* later) { later_ = later; }
     bool write(const void* data, size_t size, off_t at);
     // Sets the size (a sparse end) and the times (UTIME_OMIT keeps one).
     bool finish(off_t size, const struct timespec times[2]);
@@ -104,6 +109,7 @@ private:
     int dir_;
     ExtractionRules* rules_;
     int fd_ = -1;
+    WriteBehind* later_ = nullptr;
     off_t end_ = 0;        // the end of what was written
     std::string partial_;  // the temporary name when the file has one
 };

@@ -12,6 +12,7 @@
 
 #include "archiver/archiver.h"
 #include "builtin_archiver.h"
+#include "cab_data.h"
 #include "engine/errors.h"
 #include "entry_rules.h"
 #include "extract_folder.h"
@@ -104,22 +105,38 @@ int32_t extractOnlyFileFollowing(FollowStream in, const std::string& destFolder,
                                                       : (archive_entry_perm(e) & 0777) | 0600;
     if (out.create(mode) != 0) return kNotFollowed;
     la_int64_t end = 0;
-    const void* buf;
-    size_t size;
-    la_int64_t offset;
-    while ((r = archive_read_data_block(a.get(), &buf, &size, &offset)) == ARCHIVE_OK) {
-        if (!out.write(buf, size, offset)) return kNotFollowed;
-        if (!workGoesOn(source.in.position(), source.in.known())) return 1;
-        end = std::max<la_int64_t>(end, offset + static_cast<la_int64_t>(size));
+    if (archive_format(a.get()) == ARCHIVE_FORMAT_CAB && archive_entry_size_is_set(e)) {
+        // A cabinet as this program packs it is inflated here; its table
+        // holds this one file, so no header follows.
+        FollowStream data = in.fromStart();
+        bool failed = false;
+        const CabData got = inflateOnlyCabFile(
+            data, static_cast<uint64_t>(archive_entry_size(e)), [&](const void* p, size_t n) {
+                if (!out.write(p, n, end)) return !(failed = true);
+                end += static_cast<la_int64_t>(n);
+                return workGoesOn(data.position(), data.known());
+            });
+        if (got == CabData::Stopped) return failed ? kNotFollowed : 1;
+        if (got != CabData::Done) return kNotFollowed;
+    } else {
+        const void* buf;
+        size_t size;
+        la_int64_t offset;
+        while ((r = archive_read_data_block(a.get(), &buf, &size, &offset)) == ARCHIVE_OK) {
+            if (!out.write(buf, size, offset)) return kNotFollowed;
+            if (!workGoesOn(source.in.position(), source.in.known())) return 1;
+            end = std::max<la_int64_t>(end, offset + static_cast<la_int64_t>(size));
+        }
+        if (r != ARCHIVE_EOF) return kNotFollowed;
+        // Only when no header follows is the file all the archive holds.
+        struct archive_entry* next = nullptr;
+        if (archive_read_next_header(a.get(), &next) != ARCHIVE_EOF) return kNotFollowed;
     }
-    if (r != ARCHIVE_EOF) return kNotFollowed;
     if (archive_entry_size_is_set(e)) end = std::max<la_int64_t>(end, archive_entry_size(e));
     struct timespec times[2];
     entryTimes(e, times);
     if (!out.finish(end, times)) return kNotFollowed;
-    // Only when no header follows is the file all the archive holds.
-    r = archive_read_next_header(a.get(), &e);
-    if (r != ARCHIVE_EOF || !entryRules.linksStayInside()) return kNotFollowed;
+    if (!entryRules.linksStayInside()) return kNotFollowed;
     if (!source.in.whole()) return 1;
     return out.commit(rel);
 }

@@ -108,6 +108,8 @@ int32_t HeldEntries::take(struct archive* in, struct archive_entry* e, const std
             open_ = false;
             return 0;
         }
+        // The reading goes on while another core writes what it read.
+        if (writes_.running()) entry.data->writeBehind(&writes_);
         ++files_;
     }
     if (onEntry_) {

@@ -15,6 +15,7 @@
 #include "engine/extraction_rules.h"
 #include "entry_rules.h"
 #include "extract_folder.h"
+#include "write_behind.h"
 
 struct archive;
 struct archive_entry;
@@ -84,6 +85,8 @@ public:
     // The entry after those held had damaged data (see take).
     bool damaged() const { return damaged_; }
     std::vector<ExtractEntry>& entries() { return entries_; }
+    // Waits for the held files' writes: false when one failed.
+    bool written() { return !writes_.running() || writes_.drain(); }
 
     // Takes the entry whose header was just read, with its data, while open.
     // kDamagedData: its data is damaged, it is not taken and nothing more
@@ -103,6 +106,8 @@ private:
     const std::function<void(const std::string&, int)>& onEntry_;
     bool open_ = true;
     bool damaged_ = false;
+    // Before the entries: their files drain it when they close.
+    WriteBehind writes_;
     std::vector<ExtractEntry> entries_;
 };
 

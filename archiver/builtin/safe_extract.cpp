@@ -250,6 +250,8 @@ public:
     // placed counts them, the skipped ones too.
     int32_t placeHeld(size_t& placed) {
         if (!held_) return 0;
+        // A write that failed fails the extraction before anything is made.
+        if (!held_->written()) return 1;
         for (ExtractEntry& entry : held_->entries()) {
             ++placed;
             if (entry.skip) continue;

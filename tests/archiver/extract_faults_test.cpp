@@ -3,6 +3,7 @@
 // another user's folder at the destination, an archive nobody may read.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -187,6 +188,26 @@ TEST(ExtractFaults, DamageThatHidesLaterHeadersKeepsNothing) {
         EXPECT_EQ(melt(archive, dir.file("out")), errExtract);
         EXPECT_EQ(tree(dir.file("out")), std::vector<std::string>{});
     }
+}
+
+// A write that fails (here past the largest file size a child may write)
+// fails the extraction before anything is made, folders included, whichever
+// thread wrote the files.
+TEST(ExtractFaults, AFailedWriteMakesNothing) {
+    std::vector<windows::Member> members;
+    for (int i = 0; i < 40; ++i)
+        members.push_back({"sub/" + numbered("f", i), std::string(i == 20 ? 300000 : 2000, static_cast<char>('a' + i % 26))});
+    TempDir dir;
+    const std::string archive = dir.write("a.tar", windows::tar(members));
+    fs::create_directory(dir.file("out"));  // where the files are held nameless
+    EXPECT_EQ(inChild(0, [&] {
+                  ::signal(SIGXFSZ, SIG_IGN);
+                  const struct rlimit size = {100000, 100000};
+                  if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 99;
+                  return melt(archive, dir.file("out")) == errExtract ? 0 : 1;
+              }),
+              0);
+    EXPECT_TRUE(fs::is_empty(dir.file("out")));
 }
 
 // With few open files allowed and no way to raise the limit, a tree of many

@@ -128,6 +128,23 @@ TEST(WindowsArchives, ExtractUnderTheirProperNames) {
     }
 }
 
+// A table of names longer than one reading of it: every name still matches
+// libarchive's reading of the same entry (a byte lost or doubled where a
+// reading ends would refuse the cabinet or misname its files).
+TEST(WindowsArchives, CabinetsWithLongTablesKeepEveryName) {
+    std::vector<windows::Member> members;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 700; ++i) {
+        const std::string name = "表だよ-" + std::to_string(i) + std::string(static_cast<size_t>(i % 23), 'x') + ".txt";
+        members.push_back({sj("報告書\\" + name), std::to_string(i)});
+        expected.push_back("報告書/" + name + "=" + std::to_string(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    TempDir dir;
+    ASSERT_EQ(melt(dir.write("long.cab", windows::cab(members)), dir.file("out")), 0);
+    EXPECT_EQ(filesBelow(dir.file("out")), expected);
+}
+
 TEST(WindowsArchives, UndecodableNamesAreRefusedWithNothingWritten) {
     TempDir dir;
     std::string archive = dir.write("bad.cab", windows::cab({{"ok.txt", "a"}, {"\x80\xFF.txt", "b"}}));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -25,6 +26,7 @@
 #include "support/error_of.h"
 #include "support/scripted_surface.h"
 #include "support/temp_dir.h"
+#include "tool_run.h"
 
 namespace howa::test {
 namespace {
@@ -249,6 +251,105 @@ TEST(OverlappedRestore, AFailedExtractionKeepsTheDecodedArchiveAndWritesNothing)
     }
 }
 
+// The data blocks of a cabinet of one folder: where each starts (its
+// checksum) and the bytes it stores ("CK" and deflate).
+struct CabBlock {
+    size_t at, size;
+};
+std::vector<CabBlock> cabBlocks(const std::string& cab) {
+    auto le16 = [&](size_t at) { return static_cast<size_t>(static_cast<unsigned char>(cab[at]) |
+                                                             static_cast<unsigned char>(cab[at + 1]) << 8); };
+    std::vector<CabBlock> blocks;
+    size_t at = le16(36) | le16(38) << 16;
+    for (size_t k = le16(40); k > 0; --k) {
+        blocks.push_back({at, le16(at + 4)});
+        at += 8 + le16(at + 4);
+    }
+    return blocks;
+}
+
+// The checksum a block header holds: the stored bytes, then the two sizes,
+// as 32-bit words XORed, the last one to three bytes high byte first.
+void setCabChecksum(std::string& cab, const CabBlock& b) {
+    auto words = [](const unsigned char* p, size_t n, uint32_t sum) {
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4) sum ^= p[i] | p[i + 1] << 8 | p[i + 2] << 16 | static_cast<uint32_t>(p[i + 3]) << 24;
+        uint32_t tail = 0;
+        for (; i < n; ++i) tail = tail << 8 | p[i];
+        return sum ^ tail;
+    };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(cab.data());
+    const uint32_t sum = words(bytes + b.at + 4, 4, words(bytes + b.at + 8, b.size, 0));
+    for (int k = 0; k < 4; ++k) cab[b.at + static_cast<size_t>(k)] = static_cast<char>(sum >> (8 * k));
+}
+
+// A cabinet as this program packs it, damaged in its data: the restoration
+// ends with the error its whole extraction gives, writes nothing and keeps
+// the decoded archive, as for every other archive that fails.
+TEST(OverlappedRestore, ADamagedCabinetFailsAsItsWholeExtraction) {
+    struct Row {
+        const char* what;
+        // Damages the cabinet (false: no block for it).
+        std::function<bool(std::string&, const std::vector<CabBlock>&)> damage;
+    };
+    // The first block of a kind: stored (a deflate block of type 0) or
+    // compressed with codes of its own (type 2).
+    auto firstOf = [](const std::string& cab, const std::vector<CabBlock>& blocks, int type) -> const CabBlock* {
+        for (const CabBlock& b : blocks)
+            if ((static_cast<unsigned char>(cab[b.at + 10]) >> 1 & 3) == type) return &b;
+        return nullptr;
+    };
+    const Row rows[] = {
+        // A byte of stored data changed inflates well: only the checksum finds it.
+        {"stored data changed", [&](std::string& cab, const std::vector<CabBlock>& blocks) {
+             const CabBlock* b = firstOf(cab, blocks, 0);
+             if (!b) return false;
+             cab[b->at + 8 + b->size / 2] ^= 0x10;
+             return true;
+         }},
+        {"a checksum changed", [&](std::string& cab, const std::vector<CabBlock>& blocks) {
+             cab[blocks[blocks.size() / 2].at] ^= 1;
+             return true;
+         }},
+        // The checksum made to match: the deflate block type 3 does not exist.
+        {"no deflate stream", [&](std::string& cab, const std::vector<CabBlock>& blocks) {
+             const CabBlock* b = firstOf(cab, blocks, 2);
+             if (!b) return false;
+             cab[b->at + 10] |= 0x06;
+             setCabChecksum(cab, *b);
+             return true;
+         }},
+        // The same with a checksum of 0, which stands for none.
+        {"no deflate stream, no checksum", [&](std::string& cab, const std::vector<CabBlock>& blocks) {
+             const CabBlock* b = firstOf(cab, blocks, 2);
+             if (!b) return false;
+             cab[b->at + 10] |= 0x06;
+             cab.replace(b->at, 4, std::string(4, '\0'));
+             return true;
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Fixture f(1 << 20);
+        const std::string archive = f.work.file("data.cab");
+        ASSERT_EQ(pack(kCmpCab, archive, f.work.file("docs") + "/", "data.bin"), 0);
+        std::string cab = readFile(archive);
+        const std::vector<CabBlock> blocks = cabBlocks(cab);
+        ASSERT_GT(blocks.size(), 8u);
+        ASSERT_TRUE(r.damage(cab, blocks));
+        f.work.write("data.cab", cab);
+        f.convertArchive(archive);
+        ScriptedSurface ui;
+        EXPECT_EQ(f.restore(ui), errExtract);
+        EXPECT_TRUE(f.restored().empty());
+        EXPECT_TRUE(f.temp.names().empty());
+        const std::string kept = f.work.file("docs/data.cab");
+        EXPECT_TRUE(readFile(kept) == cab);
+        EXPECT_EQ(ui.messages.size(), 1u);
+        if (!ui.messages.empty()) EXPECT_NE(ui.messages[0].text.find(kept), std::string::npos);
+    }
+}
+
 TEST(OverlappedRestore, AnArchiveOfSeveralFilesIsExtractedWhole) {
     Fixture f;
     const std::string one = f.work.write("one.txt", mixed(1 << 20, 8)), two = f.work.write("two.txt", "two");
@@ -260,6 +361,21 @@ TEST(OverlappedRestore, AnArchiveOfSeveralFilesIsExtractedWhole) {
     EXPECT_EQ(f.restored(), (std::vector<std::string>{"one.txt", "sub"}));
     EXPECT_EQ(readFile(f.work.file("back/one.txt")), readFile(one));
     EXPECT_EQ(readFile(f.work.file("back/sub/two.txt")), "two");
+    EXPECT_TRUE(f.temp.names().empty());
+}
+
+// A cabinet whose first file takes all the data of the folder, and an empty
+// file after it: both come out.
+TEST(OverlappedRestore, ACabinetOfSeveralFilesIsExtractedWhole) {
+    Fixture f;
+    f.work.write("one.txt", mixed(1 << 20, 9));
+    f.work.write("two.txt", "");
+    ASSERT_TRUE(runIn(f.work.folder(), "gcab -c -z data.cab one.txt two.txt"));
+    f.convertArchive(f.work.file("data.cab"));
+    ScriptedSurface ui;
+    ASSERT_EQ(f.restore(ui), 0);
+    EXPECT_EQ(f.restored(), (std::vector<std::string>{"one.txt", "two.txt"}));
+    EXPECT_EQ(readFile(f.work.file("back/one.txt")), readFile(f.work.file("one.txt")));
     EXPECT_TRUE(f.temp.names().empty());
 }
 
