@@ -1,6 +1,7 @@
 #include "encoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "blank_codec.h"
@@ -13,7 +14,6 @@
 #include "paths.h"
 #include "progress.h"
 #include "question_hold.h"
-#include "text_writer.h"
 
 namespace howa {
 
@@ -52,14 +52,31 @@ void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::
     // the duties (progress, stop check, event pump). Writing the output into
     // the page cache costs more than encoding it, and a block encoded on
     // another core reaches the writing core through its caches: workers
-    // measured slower than this loop on every core count. The header starts
-    // the first aligned write; the block too is sized to the input.
+    // measured slower than this loop on every core count.
+    //
+    // The text goes out in writes of 512 KiB at offsets that are multiples of
+    // 512 KiB: the page cache then takes each write as one large folio instead
+    // of pieces cut at every unaligned edge, which made the whole conversion
+    // about a tenth cheaper than writing each block's text as it came. The
+    // header starts the first write; what a piece encodes past the write size
+    // moves to the front for the next one. Pieces of 16 KiB keep that move
+    // short, and the input block, its text and the move stay in this core's
+    // L2 cache (1 MiB here) until written.
+    //
+    // The buffers are sized to the input and left uncleared: a batch of small
+    // files spent more on clearing 700 KiB per file than on encoding them.
     constexpr size_t kBlock = 64 * 1024;
+    constexpr size_t kPiece = 16 * 1024;
+    constexpr size_t kWrite = 512 * 1024;
+    // In 64 bits: ten times a size near 1 GiB passes 32.
     const auto most = static_cast<uint64_t>(total);
     const auto blockSize = static_cast<size_t>(std::min<uint64_t>(kBlock, most));
+    const auto textSize = static_cast<size_t>(std::min<uint64_t>(kWrite, header.size() + most * 10 + 16)) +
+                          blankEncodeBound(static_cast<size_t>(std::min<uint64_t>(kPiece, most)));
     std::unique_ptr<uint8_t[]> block(new uint8_t[std::max<size_t>(blockSize, 1)]);
-    TextWriter text(most, header.size());
-    text.put(out, header.data(), header.size());
+    std::unique_ptr<char[]> text(new char[textSize]);
+    std::copy(header.begin(), header.end(), text.get());
+    size_t filled = header.size();
     ProgressTracker progress(ui, showProgress);
     int64_t done = 0;
     bool shrank = false;
@@ -71,13 +88,20 @@ void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::
             shrank = true;  // the file shrank while we read it; the size check below tells
             break;
         }
-        text.encode(out, block.get(), n);
+        for (size_t at = 0; at < n; at += kPiece) {
+            filled += blankEncode(block.get() + at, std::min(kPiece, n - at), text.get() + filled);
+            if (filled >= kWrite) {
+                out.write(text.get(), kWrite);
+                filled -= kWrite;
+                std::memmove(text.get(), text.get() + kWrite, filled);
+            }
+        }
         done += static_cast<int64_t>(n);
         // The rest of the input will likely take as much text per byte as
         // what came so far; a sixteenth less, so that no claim passes the
         // end (freeing even a few blocks at commit waits on the disk where
         // freed blocks are discarded).
-        const uint64_t produced = out.size() + text.waiting();
+        const uint64_t produced = out.size() + filled;
         const auto rest = static_cast<uint64_t>(static_cast<double>(produced) / static_cast<double>(done) *
                                                 static_cast<double>(total - done));
         out.expectEnd(produced + rest - rest / 16);
@@ -86,7 +110,7 @@ void EncodeBlankText(UserSurface& ui, const std::string& sourcePath, const std::
         ui.pumpEvents();
         if ((shrank = n < want)) break;
     }
-    text.flush(out);
+    if (filled > 0) out.write(text.get(), filled);
     uint8_t probe = 0;
     if (shrank || done != total || in.readAt(&probe, 1, total) != 0)
         raise(errPathFileAccess, sourcePath + ": 変換中にファイルが変更されました。");

@@ -13,7 +13,6 @@
 #include "paths.h"
 #include "progress.h"
 #include "question_hold.h"
-#include "text_writer.h"
 
 namespace howa {
 namespace {
@@ -83,7 +82,7 @@ FollowedEncoder::FollowedEncoder(FollowedArchive& follow, std::string archivePat
       inputPath_(std::move(inputPath)),
       extension_(extensionField(fstrFindExtension(archivePath_))),
       block_(kBlock),
-      text_(static_cast<uint64_t>(kMaxStoredSize), 0) {}
+      text_(blankEncodeBound(kBlock)) {}
 
 FollowedEncoder::~FollowedEncoder() { stop(); }
 
@@ -133,7 +132,6 @@ void FollowedEncoder::openOutput(int bits) {
     // Of the length a size of that many digits gives; the digits go in at the end.
     const std::string start = header(uint32_t{1} << (bits - 1));
     if (out_) {
-        // The text waiting in text_ goes behind the moved body.
         out_->shift(bodyAt_, static_cast<int64_t>(start.size()) - static_cast<int64_t>(bodyAt_));
         ++record_.copies;
     } else {
@@ -215,7 +213,7 @@ void FollowedEncoder::encodeRange(InputFile& in, uint64_t from, uint64_t to, boo
             const size_t keep = std::min(n, kPrefixKept - prefix_.size());
             prefix_.insert(prefix_.end(), block_.begin(), block_.begin() + static_cast<long>(keep));
         }
-        text_.encode(*out_, block_.data(), n);
+        out_->write(text_.data(), blankEncode(block_.data(), n, text_.data()));
         from += n;
         done_ = from;
         progress_ = from;
@@ -283,18 +281,15 @@ void FollowedEncoder::finishFromArchive() {
         if (out_) ++record_.redone;
         lost_ = false;
         out_ = std::make_unique<AtomicOutput>(outputPath_, rules_);
-        text_.drop();
-        text_.put(*out_, start.data(), start.size());
+        out_->write(start.data(), start.size());
         done_ = 0;
         encodeRange(in, 0, size, false);
         if (lost_) raise(errPathFileAccess, archivePath_ + ": 変換中にファイルが変更されました。");
-        text_.flush(*out_);
         return;
     }
     encodeRange(in, done_, size, false);
     if (lost_) raise(errPathFileAccess, archivePath_ + ": 変換中にファイルが変更されました。");
     if (stopping_) return;
-    text_.flush(*out_);
     // The bytes written again, as they were encoded and as they are now.
     const size_t oldLength = encoded(prefix_.data(), static_cast<size_t>(rewritten)).size();
     std::vector<uint8_t> now(static_cast<size_t>(rewritten));

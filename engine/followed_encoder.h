@@ -23,7 +23,6 @@
 
 #include "archiver_port.h"
 #include "file_io.h"
-#include "text_writer.h"
 #include "user_surface.h"
 
 namespace howa {
@@ -111,7 +110,7 @@ private:
     };
     Pace paceFrom_, paceAt_;
     std::vector<uint8_t> block_;
-    TextWriter text_;  // the body's text not yet written
+    std::vector<char> text_;
 
     std::atomic<uint64_t> progress_{0};
     std::atomic<uint64_t> total_{0};
