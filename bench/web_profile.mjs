@@ -7,20 +7,18 @@
 // (copies and postMessage), and the engine's own time (the rest).
 //   node bench/web_profile.mjs [MiB] [rounds]     (run from web/, after scripts/test-web.sh)
 import {spawnSync} from "node:child_process";
-import {mkdtempSync, rmSync, writeFileSync} from "node:fs";
+import {mkdtempSync, rmSync} from "node:fs";
 import {loadavg, tmpdir} from "node:os";
 import path from "node:path";
 import {openPage} from "../web/tests/browser.mjs";
+import {writeBenchInput} from "./web_input.mjs";
 
 const mib = Number(process.argv[2] || 64);
 const rounds = Number(process.argv[3] || 2);
 const cli = path.resolve(new URL("../build/bin/howa-cli", import.meta.url).pathname);
 const dir = mkdtempSync(path.join(tmpdir(), "howa-web-profile-"));
 const input = path.join(dir, "data.bin");
-const block = Buffer.alloc(1 << 20);
-let seed = 1;
-for (let i = 0; i < block.length; ++i) block[i] = i % 2 ? (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24 : 0x61 + (i % 26);
-writeFileSync(input, Buffer.concat(Array(mib).fill(block)));
+writeBenchInput(input, mib);
 const made = spawnSync(cli, ["convert", "--quiet", "--yes", "--mode", "normal", "data.bin"], {cwd: dir});
 if (made.status !== 0) throw new Error(`howa-cli: ${made.stderr}`);
 const converted = path.join(dir, "data_E.txt");

@@ -8,21 +8,18 @@
 // them could not start its worker.
 //   taskset -c CPUS node bench/web_speed.mjs [MiB] [rounds]     (run from web/, after scripts/test-web.sh)
 import {spawnSync} from "node:child_process";
-import {mkdtempSync, rmSync, writeFileSync, readFileSync, statSync} from "node:fs";
+import {mkdtempSync, rmSync, readFileSync, statSync} from "node:fs";
 import {loadavg, tmpdir} from "node:os";
 import path from "node:path";
 import {openPage} from "../web/tests/browser.mjs";
+import {writeBenchInput} from "./web_input.mjs";
 
 const mib = Number(process.argv[2] || 64);
 const rounds = Number(process.argv[3] || 3);
 const cli = path.resolve(new URL("../build/bin/howa-cli", import.meta.url).pathname);
 const dir = mkdtempSync(path.join(tmpdir(), "howa-web-bench-"));
 const input = path.join(dir, "data.bin");
-// Half text, half noise: the codec's time does not depend on the bytes.
-const block = Buffer.alloc(1 << 20);
-let seed = 1;
-for (let i = 0; i < block.length; ++i) block[i] = i % 2 ? (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24 : 0x61 + (i % 26);
-writeFileSync(input, Buffer.concat(Array(mib).fill(block)));
+writeBenchInput(input, mib);
 
 // The first CPU of those this process may use.
 const cpu = /Cpus_allowed_list:\s*(\d+)/.exec(readFileSync("/proc/self/status", "utf8"))[1];

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "bits.h"
 #include "blank_codec.h"
+#include "byte_entropy.h"
 #include "blank_format.h"
 #include "encoder.h"
 #include "errors.h"
@@ -40,17 +40,7 @@ constexpr size_t kSamples = 32;
 constexpr size_t kSampleBytes = 16 * 1024;
 
 // Order-0 entropy in bits per byte, over 8.
-double entropyShare(const uint8_t* p, size_t n) {
-    uint32_t counts[256] = {};
-    for (size_t i = 0; i < n; ++i) ++counts[p[i]];
-    double bits = 0;
-    for (uint32_t c : counts)
-        if (c) {
-            const double q = static_cast<double>(c) / static_cast<double>(n);
-            bits -= q * std::log2(q);
-        }
-    return bits / 8;
-}
+double entropyShare(const uint8_t* p, size_t n) { return byteEntropyBits(p, n) / 8; }
 
 // f(share, bytes) for the bytes of from..to in each sample's stretch of the input.
 template <class F>

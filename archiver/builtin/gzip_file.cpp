@@ -1,7 +1,6 @@
 #include "gzip_file.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "builtin_archiver.h"
 #include "engine/block_pipeline.h"
+#include "engine/byte_entropy.h"
 #include "engine/paths.h"
 #include "engine/question_hold.h"
 #include "extract_folder.h"
@@ -76,15 +76,7 @@ struct Piece {
 // any other; stored at once, it comes out no larger.
 bool looksIncompressible(const unsigned char* data, size_t n, size_t dictionary) {
     if (n < 4096) return false;
-    uint32_t counts[256] = {};
-    for (size_t i = 0; i < n; ++i) ++counts[data[i]];
-    double bits = 0;
-    for (uint32_t c : counts)
-        if (c) {
-            const double q = static_cast<double>(c) / static_cast<double>(n);
-            bits -= q * std::log2(q);
-        }
-    if (bits < 7.98) return false;
+    if (byteEntropyBits(data, n) < 7.98) return false;
     // Where each hash of four bytes was seen last, in the low 16 bits of
     // the place (a small table: a match is missed now and then, and every
     // one counted is checked).

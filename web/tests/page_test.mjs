@@ -502,6 +502,16 @@ describe("damaged and foreign input: howa-cli's message and no file", () => {
   });
 });
 
+// A stopped run saved nothing, and the page converts the next file.
+async function assertStoppedAndTheNextFileWorks(stopped, dir) {
+  assert.equal(stopped.state, "stopped");
+  assert.deepEqual(stopped.files, []);
+  const small = mixedFile(dir, "after.dat", 1000);
+  const next = await runPage(chooseFile(small));
+  assert.equal(next.state, "finished");
+  assert.deepEqual(next.files.map((f) => f.name), ["after_E.txt"]);
+}
+
 describe("stop", () => {
   it("中止 ends the run with nothing saved, and the page works on", async () => {
     const dir = freshFolder();
@@ -514,12 +524,7 @@ describe("stop", () => {
       await page.waitForFunction(() => document.getElementById("progress").value > 0, null, {timeout: 60000});
       await page.click("#stop");
     });
-    assert.equal(stopped.state, "stopped");
-    assert.deepEqual(stopped.files, []);
-    const small = mixedFile(dir, "after.dat", 1000);
-    const next = await runPage(chooseFile(small));
-    assert.equal(next.state, "finished");
-    assert.deepEqual(next.files.map((f) => f.name), ["after_E.txt"]);
+    await assertStoppedAndTheNextFileWorks(stopped, dir);
   });
 
   it("中止 while the engine waits for a read: stopped at once, nothing saved, the page works on", async () => {
@@ -535,12 +540,7 @@ describe("stop", () => {
       }
       await page.click("#stop");
     });
-    assert.equal(stopped.state, "stopped");
-    assert.deepEqual(stopped.files, []);
-    const small = mixedFile(dir, "after.dat", 1000);
-    const next = await runPage(chooseFile(small));
-    assert.equal(next.state, "finished");
-    assert.deepEqual(next.files.map((f) => f.name), ["after_E.txt"]);
+    await assertStoppedAndTheNextFileWorks(stopped, dir);
   });
 });
 
