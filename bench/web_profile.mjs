@@ -7,18 +7,13 @@
 // (copies and postMessage), and the engine's own time (the rest).
 //   node bench/web_profile.mjs [MiB] [rounds]     (run from web/, after scripts/test-web.sh)
 import {spawnSync} from "node:child_process";
-import {mkdtempSync, rmSync} from "node:fs";
-import {loadavg, tmpdir} from "node:os";
+import {rmSync} from "node:fs";
+import {loadavg} from "node:os";
 import path from "node:path";
 import {openPage} from "../web/tests/browser.mjs";
-import {writeBenchInput} from "./web_input.mjs";
+import {benchSetup} from "./web_input.mjs";
 
-const mib = Number(process.argv[2] || 64);
-const rounds = Number(process.argv[3] || 2);
-const cli = path.resolve(new URL("../build/bin/howa-cli", import.meta.url).pathname);
-const dir = mkdtempSync(path.join(tmpdir(), "howa-web-profile-"));
-const input = path.join(dir, "data.bin");
-writeBenchInput(input, mib);
+const {mib, rounds, cli, dir, input} = benchSetup("howa-web-profile-", 2);
 const made = spawnSync(cli, ["convert", "--quiet", "--yes", "--mode", "normal", "data.bin"], {cwd: dir});
 if (made.status !== 0) throw new Error(`howa-cli: ${made.stderr}`);
 const converted = path.join(dir, "data_E.txt");

@@ -9,17 +9,12 @@
 //   taskset -c CPUS node bench/web_speed.mjs [MiB] [rounds]     (run from web/, after scripts/test-web.sh)
 import {spawnSync} from "node:child_process";
 import {mkdtempSync, rmSync, readFileSync, statSync} from "node:fs";
-import {loadavg, tmpdir} from "node:os";
+import {loadavg} from "node:os";
 import path from "node:path";
 import {openPage} from "../web/tests/browser.mjs";
-import {writeBenchInput} from "./web_input.mjs";
+import {benchSetup} from "./web_input.mjs";
 
-const mib = Number(process.argv[2] || 64);
-const rounds = Number(process.argv[3] || 3);
-const cli = path.resolve(new URL("../build/bin/howa-cli", import.meta.url).pathname);
-const dir = mkdtempSync(path.join(tmpdir(), "howa-web-bench-"));
-const input = path.join(dir, "data.bin");
-writeBenchInput(input, mib);
+const {mib, rounds, cli, dir, input} = benchSetup("howa-web-bench-", 3);
 
 // The first CPU of those this process may use.
 const cpu = /Cpus_allowed_list:\s*(\d+)/.exec(readFileSync("/proc/self/status", "utf8"))[1];
