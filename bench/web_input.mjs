@@ -19,3 +19,17 @@ export function benchSetup(prefix, defaultRounds) {
   writeFileSync(input, Buffer.concat(Array(mib).fill(block)));
   return {mib, rounds, cli, dir, input};
 }
+
+// Runs FILE through the page and waits for the run's end (the output
+// complete as a Blob); its download is dropped: this chromium's blob storage
+// refuses a Blob over about 500 MB, as a converted 64 MiB file is, so such a
+// download is cancelled. Returns the page's time for the run, in ms.
+export async function runPageToItsEnd(page, file) {
+  const download = page.waitForEvent("download", {timeout: 600000});
+  await page.setInputFiles("#file", file);
+  await page.waitForFunction(() => document.body.dataset.state === "finished", null, {timeout: 600000});
+  const d = await download;
+  await d.failure();
+  await d.delete().catch(() => {});
+  return page.evaluate(() => window.howaLastMs);
+}

@@ -11,7 +11,7 @@ import {rmSync} from "node:fs";
 import {loadavg} from "node:os";
 import path from "node:path";
 import {openPage} from "../web/tests/browser.mjs";
-import {benchSetup} from "./web_input.mjs";
+import {benchSetup, runPageToItsEnd} from "./web_input.mjs";
 
 const {mib, rounds, cli, dir, input} = benchSetup("howa-web-profile-", 2);
 const made = spawnSync(cli, ["convert", "--quiet", "--yes", "--mode", "normal", "data.bin"], {cwd: dir});
@@ -54,13 +54,7 @@ async function profile(file) {
     };
     return typeof WebAssembly.Suspending === "function" ? "suspending reads" : "FileReaderSync";
   });
-  const download = page.waitForEvent("download", {timeout: 600000});
-  await page.setInputFiles("#file", file);
-  await page.waitForFunction(() => document.body.dataset.state === "finished", null, {timeout: 600000});
-  const d = await download;
-  await d.failure();
-  await d.delete().catch(() => {});
-  const total = await page.evaluate(() => window.howaLastMs);
+  const total = await runPageToItsEnd(page, file);
   const t = await worker.evaluate(() => self.howaTimes);
   const read = t.read + t.readSync;
   return {how, total, read, sink: t.sink, engine: total - read - t.sink};

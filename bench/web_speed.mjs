@@ -12,7 +12,7 @@ import {mkdtempSync, rmSync, readFileSync, statSync} from "node:fs";
 import {loadavg} from "node:os";
 import path from "node:path";
 import {openPage} from "../web/tests/browser.mjs";
-import {benchSetup} from "./web_input.mjs";
+import {benchSetup, runPageToItsEnd} from "./web_input.mjs";
 
 const {mib, rounds, cli, dir, input} = benchSetup("howa-web-bench-", 3);
 
@@ -31,16 +31,7 @@ let page;
 async function timePage(file) {
   await page.reload();
   await page.evaluate(() => { document.body.dataset.state = ""; });
-  const download = page.waitForEvent("download", {timeout: 600000});
-  await page.setInputFiles("#file", file);
-  await page.waitForFunction(() => document.body.dataset.state === "finished", null, {timeout: 600000});
-  // Timed to the end of the run (the output complete as a Blob); this
-  // chromium's blob storage refuses a Blob over about 500 MB, as the
-  // converted 64 MiB file is, so its download is cancelled.
-  const d = await download;
-  await d.failure();
-  await d.delete().catch(() => {});
-  return page.evaluate(() => window.howaLastMs);
+  return runPageToItsEnd(page, file);
 }
 
 const times = {pageConvert: [], cliConvert: [], pageRestore: [], cliRestore: []};

@@ -1,5 +1,6 @@
 // What the file system says of a path, the same on Linux and in the page
 // (emscripten's file systems answer the same POSIX calls).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,9 +8,31 @@
 #include <cstdlib>
 
 #include "errors.h"
+#include "file_facts_posix.h"
 #include "file_io.h"
 
 namespace howa {
+
+int openPlainFileForReading(const std::string& path, int flags, int64_t& size) {
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) raiseFileError(errno, FileOp::Read, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int e = errno;
+        ::close(fd);
+        raiseFileError(e, FileOp::Read, path);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        raiseFileError(EISDIR, FileOp::Read, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        raise(errNotPlainFile, path + ": 通常のファイルではありません。");
+    }
+    size = static_cast<int64_t>(st.st_size);
+    return fd;
+}
 
 FileIdentity fileIdentity(const std::string& path) {
     struct stat st {};

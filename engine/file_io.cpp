@@ -1,4 +1,5 @@
 #include "file_io.h"
+#include "file_facts_posix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -77,25 +78,9 @@ void forget(int& cleanupSlot) {
 
 InputFile::InputFile(const std::string& path) : path_(path) {
     // Not blocking on open: a FIFO or a device must be refused, not waited for.
-    int fd = ::open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) raiseFileError(errno, FileOp::Read, path);
+    const int fd = openPlainFileForReading(path, O_RDONLY | O_BINARY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, size_);
     fd_ = fd;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        int e = errno;
-        ::close(fd);
-        raiseFileError(e, FileOp::Read, path);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        raiseFileError(EISDIR, FileOp::Read, path);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        raise(errNotPlainFile, path + ": 通常のファイルではありません。");
-    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    size_ = static_cast<int64_t>(st.st_size);
 }
 
 InputFile::~InputFile() {

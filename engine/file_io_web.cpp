@@ -7,6 +7,7 @@
 // module suspended while the browser reads. Single-threaded: no other
 // process shares these folders.
 #include "file_io.h"
+#include "file_facts_posix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -107,24 +108,7 @@ void forget(int& cleanupSlot) {
 }  // namespace
 
 InputFile::InputFile(const std::string& path) : path_(path) {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) raiseFileError(errno, FileOp::Read, path);
-    fd_ = fd;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        int e = errno;
-        ::close(fd);
-        raiseFileError(e, FileOp::Read, path);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        raiseFileError(EISDIR, FileOp::Read, path);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        raise(errNotPlainFile, path + ": 通常のファイルではありません。");
-    }
-    size_ = static_cast<int64_t>(st.st_size);
+    fd_ = openPlainFileForReading(path, O_RDONLY, size_);
     readWindows()[fd_].source = howa_source_open(path.data(), static_cast<int>(path.size()));
 }
 
